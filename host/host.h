@@ -1,0 +1,114 @@
+/* The stand-in host's public face for tests and the host application: the
+ * entry-point records of the three host faces, the reset to a fresh state,
+ * the call log and fault switches, and read-back of the state the services
+ * keep (memory, string objects, reported errors, the cursor, dialog items). */
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xtapi/xthost.h"
+#include "xtapi/xtstrings.h"
+
+namespace host {
+
+/* The entry-point record of host face 8, 7 or 6; null for any other face.
+ * getinterface copies a group's table when the id is known and the size is
+ * the face's own (face 8 also wants API level 11 and build 295), else -1.
+ * getservice answers only on face 8, copyservice only on face 7. */
+const xthostrecord* hostrecord(int face);
+
+/* Back to a fresh state: no documents, boxes, resources, handles, pointers
+ * or string objects; call log, error log, counters and fault switches
+ * cleared. Every address and handle handed out before is invalid after. */
+void reset();
+
+/* ---- call log and fault switches ---- */
+
+/* The service groups, as the call log and the fault switches name them. */
+enum class group : int {
+    memory, measure, resource, error, document, box, styles, text, dialog,
+    color, font, file, picture, hyperlink, hstr, hfstr, conv, cclass,
+    count
+};
+
+/* The group's name, e.g. "memory". */
+const char* groupname(group g);
+
+/* One call through an entry-point table. */
+struct hostcall {
+    group g;          /* the service group */
+    const char* name; /* the entry's name as its table slot names it */
+    int face;         /* 8, 7 or 6 */
+};
+
+/* The calls since the last reset or clear, oldest first (the log stops
+ * growing at a million entries; the counts go on). */
+const std::vector<hostcall>& calllog();
+void clearcalllog();
+/* Calls of the group since the last reset or clear. */
+int32_t callcount(group g);
+/* Calls of the named entry of the group since the last reset or clear. */
+int32_t callcount(group g, std::string_view name);
+
+/* Countdown fault switch: after n more calls of the group that can fail
+ * succeed, the next one fails with its failure answer: memory calls null
+ * or 0 with memerror -108; calls answering a result code -108 (face 6
+ * sheet fetches 0, "not found"); calls answering a reference or handle
+ * none (0, or -1 for a document or a length). persist keeps failing after
+ * that. n < 0 switches the group's faults off. Calls that cannot fail
+ * (dispose, unlock, release, memerror, fixmul, datacheck, ...) are neither
+ * counted nor failed. */
+void failafter(group g, int32_t n, bool persist = false);
+
+/* ---- memory ---- */
+
+/* A new handle holding a copy of the bytes (none when size is 0). */
+xthandle newhandle(const void* bytes, int32_t size);
+/* A copy of the handle's bytes; empty for no such handle. */
+std::vector<uint8_t> handlebytes(xthandle h);
+bool handlealive(xthandle h);
+/* Current lock count of the handle (0 for none). */
+int32_t handlelocks(xthandle h);
+/* Live handles, live pointers, and uses of unknown handles or pointers
+ * (disposing twice, resizing a disposed handle, ...) since the reset. */
+int32_t livehandles();
+int32_t liveptrs();
+int32_t badmemoryuses();
+
+/* ---- string objects ---- */
+
+/* A new string object the caller releases (through the service or here). */
+xthstr newhstr(std::u16string_view text);
+void releasehstr(xthstr s);
+/* The object's text; nothing for an unknown object. */
+std::optional<std::u16string> hstrtext(xthstr s);
+/* A new filled string object holding the text. */
+xthfstr newhfstr(std::u16string_view text);
+std::optional<std::u16string> hfstrtext(xthfstr s);
+/* Live string objects of both kinds, converter buffers and converters. */
+int32_t livestrings();
+int32_t livebuffers();
+
+/* ---- error reporting and the cursor ---- */
+
+struct reportederror {
+    int32_t code;     /* the code the plug-in reported */
+    std::string what; /* its text, as the 8-bit bytes it gave (null: empty) */
+};
+const std::vector<reportederror>& errorlog();
+/* The cursor last set (0 standard after a reset). */
+int32_t cursor();
+
+/* ---- dialog items ---- */
+
+/* Until the host has a user interface, a dialog item is a slot holding a
+ * text; setting a text makes the slot. */
+void setitemtext(int32_t item, std::u16string text);
+/* The item's text; nothing when the item was never set. */
+std::optional<std::u16string> itemtext(int32_t item);
+
+}  // namespace host

@@ -1,0 +1,156 @@
+/* The document model: documents with their pages, masters, colours, fonts,
+ * style sheets and H&Js, text boxes with their stories, the current
+ * document and box, and the holders of own data. Tests and the host
+ * application build documents with these calls; the services read them.
+ * References stay valid until reset(). */
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/model/attrs.h"
+#include "host/model/story.h"
+#include "xtapi/xtdocument.h"
+
+namespace host {
+
+struct colorentry {
+    int32 id;
+    std::u16string name;
+};
+
+struct fontentry {
+    int16 id;
+    std::u16string name;
+};
+
+/* A character style sheet; id < 0 when adding: the next free id. */
+struct charsheetdef {
+    int32 id = -1;
+    std::u16string name;
+    int32 basedon = -1;
+    charformat attrs;
+};
+
+/* A paragraph style sheet, with its character attributes. */
+struct parasheetdef {
+    int32 id = -1;
+    std::u16string name;
+    int32 basedon = -1;
+    charformat cattrs;
+    paraformat pattrs;
+};
+
+/* An H&J specification. */
+struct hjdef {
+    int32 id = -1;
+    std::u16string name;
+};
+
+/* A master page with its two name forms. */
+struct masterpage {
+    std::u16string name;      /* the form shown for a page's applied master */
+    std::u16string othername; /* the other form */
+    xtholder holder;
+};
+
+struct page {
+    int32 master;             /* the master's number (from 3) */
+    xtholder holder;
+};
+
+struct box {
+    xtboxref ref;
+    xtdocref doc;
+    xtstoryref story;         /* 0: none */
+    xtholder holders[2];      /* the box's two holders of own data */
+};
+
+/* A document. The host numbers masters from 3 (1 and 2 are its own blank
+ * masters, without names or holders): master n is masters[n - 3], and the
+ * master count is 2 + masters.size(). Its page list holds the masters
+ * first (numbers 1 .. count), then the pages. */
+struct document {
+    xtdocref ref;
+    xtprojref project;
+    int32 modified = 0;       /* "modified" changes noted */
+    xtholder holder;          /* the document's holder of own data */
+    xtlistref pagelist;
+    xtlistref sheetlist;
+    bool showmasters = false; /* the page list is showing master pages */
+    std::vector<masterpage> masters;
+    std::vector<page> pages;
+    std::vector<colorentry> colors;
+    std::vector<fontentry> fonts;
+    std::vector<charsheetdef> charsheets;
+    std::vector<parasheetdef> parasheets;
+    std::vector<hjdef> hjs;
+    std::vector<xtboxref> boxes;
+};
+
+/* ---- documents ---- */
+
+/* A new document, made current. It holds the colours White 0, Black 1,
+ * Cyan 5, Magenta 6, Yellow 7; the character and the paragraph sheet
+ * "Normal" (id 0 each), the H&J "Standard" (id 0); master 3 ("A-Master A",
+ * other form "Master A") and one page on it; no fonts and no boxes. */
+document& newdocument();
+document* finddocument(xtdocref d);
+document* documentofproject(xtprojref p);
+/* The document whose page list or style-sheet list l is. */
+document* documentoflist(xtlistref l);
+/* Null when there is none. */
+document* curdocument();
+/* -1 (or an unknown reference): none; the current box stays only when it
+ * belongs to the new current document. */
+void setcurdocument(xtdocref d);
+
+/* A named colour; its id (8, 9, ...), or -1 when the name is taken
+ * (ignoring case, as the colour service compares names). */
+int32 addcolor(document& d, std::u16string name);
+/* A font under its id; false when the id is taken. */
+bool addfont(document& d, int16 id, std::u16string name);
+/* A master page; its number (from 3). */
+int32 addmaster(document& d, std::u16string name, std::u16string othername);
+/* A page at the end; its number (from 1), or -1 when there is no such master. */
+int32 addpage(document& d, int32 master = 3);
+/* 2 + the number of masters. */
+int32 mastercount(const document& d);
+
+/* Style sheets and H&Js: the id they got (s.id, or the next free id when
+ * it is below 0), or -1 when the id is taken. */
+int32 addcharsheet(document& d, charsheetdef s);
+int32 addparasheet(document& d, parasheetdef s);
+int32 addhj(document& d, hjdef h);
+const charsheetdef* findcharsheet(const document& d, int32 id);
+const parasheetdef* findparasheet(const document& d, int32 id);
+const hjdef* findhj(const document& d, int32 id);
+
+/* ---- boxes and stories ---- */
+
+/* A new text box of the document with a story holding the text; it
+ * becomes the current box and its document the current document. */
+box& addtextbox(document& d, std::u16string text);
+box* findbox(xtboxref b);
+/* Null when there is none. */
+box* curbox();
+/* Makes the box current (and its document); 0: none. */
+void setcurbox(xtboxref b);
+story* findstory(xtstoryref s);
+/* The story of the box; null when none. */
+story* boxstory(xtboxref b);
+
+/* ---- holders of own data ---- */
+
+xtholder newholder();
+bool holderexists(xtholder h);
+/* The data under the id, or null. */
+const std::vector<uint8_t>* holderdata(xtholder h, uint32 id);
+/* Stores a copy under the id; false for an unknown holder. */
+bool setholderdata(xtholder h, uint32 id, std::vector<uint8_t> bytes);
+/* The holder of another kind of object, made on first use; 0 for 0. */
+xtholder objectholder(int32 object);
+
+}  // namespace host

@@ -1,0 +1,123 @@
+/* The document service (xtdocsvc): the current document, its project, the
+ * changes noted, its page list and its master pages. Master names: face 8
+ * answers a new string object, faces 7 and 6 write Windows Latin text into
+ * the caller's 256-byte buffer. Masters are numbered from 3. */
+#include "host/model/document.h"
+#include "host/services/services.h"
+
+using host::group;
+
+template <int H>
+static xtdocref curdoc(void)
+{
+    if (host::failcall(group::document, "curdoc", H))
+        return -1;
+    host::document* d = host::curdocument();
+    return d ? d->ref : -1;
+}
+
+template <int H>
+static int32 docproject(xtdocref d, xtprojref* out)
+{
+    if (host::failcall(group::document, "docproject", H))
+        return xtnomem;
+    host::document* doc = host::finddocument(d);
+    if (doc == nullptr || out == nullptr)
+        return -43;
+    *out = doc->project;
+    return 0;
+}
+
+/* Notes a change; the "modified" change (3) is counted, others pass. */
+template <int H>
+static int32 docchanged(xtdocref d, int32 change)
+{
+    if (host::failcall(group::document, "docchanged", H))
+        return xtnomem;
+    host::document* doc = host::finddocument(d);
+    if (doc == nullptr)
+        return -43;
+    if (change == docchange_modified)
+        doc->modified++;
+    return 0;
+}
+
+template <int H>
+static int32 pagelist(xtdocref d, xtlistref* out)
+{
+    if (host::failcall(group::document, "pagelist", H))
+        return xtnomem;
+    host::document* doc = host::finddocument(d);
+    if (doc == nullptr || out == nullptr)
+        return -43;
+    *out = doc->pagelist;
+    return 0;
+}
+
+template <int H>
+static int32 listshowsmasters(xtlistref l, int32* yes)
+{
+    if (host::failcall(group::document, "listshowsmasters", H))
+        return xtnomem;
+    host::document* doc = host::documentoflist(l);
+    if (doc == nullptr || doc->pagelist != l || yes == nullptr)
+        return -43;
+    *yes = doc->showmasters ? 1 : 0;
+    return 0;
+}
+
+/* 2 + the document's masters; 0 for no such document. */
+template <int H>
+static int32 mastercount(xtdocref d)
+{
+    if (host::failcall(group::document, "mastercount", H))
+        return 0;
+    host::document* doc = host::finddocument(d);
+    return doc ? host::mastercount(*doc) : 0;
+}
+
+/* Master n's name in the form asked; -43 for no such document or master
+ * (n from 3 to the master count) or form, and nothing written. */
+template <int H>
+static int32 mastername(xtdocref d, int32 n, int32 form, xthstr* out, char* buf)
+{
+    bool fail = host::failcall(group::document, "mastername", H);
+    if (H == 8 && out != nullptr)
+        *out = nullptr;
+    if (fail)
+        return xtnomem;
+    if ((H == 8 && out == nullptr) || (H != 8 && buf == nullptr))
+        return -1;
+    host::document* doc = host::finddocument(d);
+    if (doc == nullptr || n < 3 || n > host::mastercount(*doc) ||
+        (form != mastername_applied && form != mastername_other))
+        return -43;
+    const host::masterpage& m = doc->masters[size_t(n - 3)];
+    const std::u16string& name = form == mastername_applied ? m.name : m.othername;
+    if (H == 8)
+        *out = host::hstrmake(name);
+    else
+        host::latinput(name, buf, 256);
+    return 0;
+}
+
+template <int H>
+static const xtdocsvc<H> docsvc = {
+    curdoc<H>,           /* curdoc */
+    docproject<H>,       /* docproject */
+    docchanged<H>,       /* docchanged */
+    pagelist<H>,         /* pagelist */
+    listshowsmasters<H>, /* listshowsmasters */
+    mastercount<H>,      /* mastercount */
+    mastername<H>,       /* mastername */
+};
+
+host::servicetable host::documenttable(int face)
+{
+    switch (face) {
+    case 8: return {&docsvc<8>, sizeof(xtdocsvc<8>)};
+    case 7: return {&docsvc<7>, sizeof(xtdocsvc<7>)};
+    case 6: return {&docsvc<6>, sizeof(xtdocsvc<6>)};
+    default: return {nullptr, 0};
+    }
+}

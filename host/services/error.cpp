@@ -1,0 +1,65 @@
+/* Error reporting and the cursor (xterrsvc): reported errors go to a log
+ * tests read; the cursor is the one last set. One table serves all faces. */
+#include <cstring>
+
+#include "host/services/services.h"
+#include "xtapi/xterror.h"
+
+using host::group;
+
+constexpr size_t kmaxwhat = 4096; /* the longest text kept of one report */
+
+namespace {
+
+static struct errstate {
+    std::vector<host::reportederror> log;
+    int32 cursor = cursor_standard;
+} es;
+
+}  // namespace
+
+template <int H>
+static void reporterror(int32 code, const char* what)
+{
+    host::logcall(group::error, "reporterror", H);
+    es.log.push_back({code, what ? std::string(what, strnlen(what, kmaxwhat)) : std::string()});
+}
+
+template <int H>
+static void setcursor(int32 cursor)
+{
+    host::logcall(group::error, "setcursor", H);
+    es.cursor = cursor;
+}
+
+template <int H>
+static const xterrsvc errsvc = {
+    reporterror<H>, /* reporterror */
+    setcursor<H>,   /* setcursor */
+};
+
+host::servicetable host::errortable(int face)
+{
+    switch (face) {
+    case 8: return {&errsvc<8>, sizeof(xterrsvc)};
+    case 7: return {&errsvc<7>, sizeof(xterrsvc)};
+    case 6: return {&errsvc<6>, sizeof(xterrsvc)};
+    default: return {nullptr, 0};
+    }
+}
+
+void host::errorreset()
+{
+    es.log.clear();
+    es.cursor = cursor_standard;
+}
+
+const std::vector<host::reportederror>& host::errorlog()
+{
+    return es.log;
+}
+
+int32_t host::cursor()
+{
+    return es.cursor;
+}

@@ -1,0 +1,102 @@
+/* Inside the stand-in host: what the service groups share. Each group's
+ * table per face for getinterface and the numbered services, the call log
+ * and fault check every entry makes, the resets, and the helpers one
+ * service uses of another (handles, string objects, Windows Latin text). */
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "xtapi/xttypes.h"
+
+namespace host {
+
+/* A group's table of one face, as getinterface copies it. */
+struct servicetable {
+    const void* table; /* null: the face has no such table */
+    int32_t size;
+};
+
+servicetable memorytable(int face);
+servicetable measuretable(int face);
+servicetable resourcetable(int face);
+servicetable errortable(int face);
+servicetable documenttable(int face);
+servicetable boxtable(int face);
+servicetable stylestable(int face);
+servicetable texttable(int face);
+servicetable dialogtable(int face);
+servicetable colortable(int face);
+servicetable fonttable(int face);
+servicetable filetable(int face);
+servicetable picturetable(int face);
+servicetable hyperlinktable(int face);
+servicetable text6table(int face); /* face 6 only */
+/* Numbered services (faces 8 and 7 only). */
+servicetable hstrtable(int face);
+servicetable hfstrtable(int face);
+servicetable convtable(int face);
+servicetable classtable(int face);
+
+/* Logs one call of an entry that cannot fail. */
+void logcall(group g, const char* name, int face);
+/* Logs one call of an entry that can fail; true when its fault switch says
+ * this call fails (the entry then gives its failure answer). */
+bool failcall(group g, const char* name, int face);
+
+/* Resets of the modules, called by reset(). */
+void memoryreset();
+void stringsreset();
+void converterreset();
+void resourcereset();
+void errorreset();
+void dialogreset();
+void stylesreset();
+void modelreset();
+
+/* ---- handles for the services' own use (neither logged nor failed) ---- */
+
+/* A new handle with a copy of the bytes; 0 when out of memory. */
+xthandle handlefrom(const void* bytes, size_t size);
+/* The handle's bytes and size; false for no such handle. */
+bool handleview(xthandle h, const uint8_t** bytes, size_t* size);
+
+/* ---- string objects for the services' own use ---- */
+
+/* A new object holding the text; null when out of memory. */
+xthstr hstrmake(std::u16string text);
+/* The object's text, or null for an unknown object. */
+const std::u16string* hstrget(xthstr s);
+/* Replaces the text of a filled string; false for an unknown object. */
+bool hfstrfill(xthfstr s, std::u16string text);
+
+/* ---- Windows Latin text ---- */
+
+/* The character of a Windows Latin byte; '?' for the five bytes the code
+ * page leaves undefined. */
+char16_t latinunit(uint8_t b);
+/* The byte of a character; '?' when Windows Latin has none. */
+uint8_t latinbyte(char32_t c);
+/* Bytes to UTF-16 and back; a character without a byte (a surrogate pair
+ * counts as one character, a lone surrogate too) becomes one '?'. */
+std::u16string latintounits(const uint8_t* bytes, size_t count);
+std::string unitstolatin(std::u16string_view units);
+
+/* A NUL-terminated 8-bit text read at most up to max bytes (no NUL there:
+ * cut at max). */
+std::u16string latinctext(const char* text, size_t max);
+/* Writes the text as Windows Latin into buf of cap bytes: at most cap - 1
+ * bytes and a NUL. */
+void latinput(std::u16string_view text, char* buf, size_t cap);
+/* Length-prefixed 8-bit strings (a length byte, at most 255 bytes). */
+std::u16string pstrtext(const unsigned char* pstr);
+void pstrput(std::u16string_view text, unsigned char* pstr);
+
+/* Names compared as the host compares colour and font names: ignoring case
+ * (full case folding). */
+bool samename(std::u16string_view a, std::u16string_view b);
+
+}  // namespace host

@@ -1,0 +1,144 @@
+/* The text service (xttextsvc): attributes of a range of a story (those at
+ * the range's start), the selection and its attributes, the current story
+ * and story lengths. Positions are clamped to the story. Face 6 counts
+ * positions in bytes, which are the host's units one for one. */
+#include "host/services/facerecords.h"
+#include "xtapi/xttext.h"
+
+using host::group;
+
+template <int H>
+static int32 getcharattrs(xtstoryref s, int32 start, int32 /*end*/,
+                          typename xtface<H>::charattrs* out, int16* id)
+{
+    if (host::failcall(group::text, "getcharattrs", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr)
+        return -43;
+    const host::charformat& f = st->charat(start);
+    if (out)
+        host::tofacechar(f, *out);
+    if (id)
+        *id = int16(f.styleid);
+    return 0;
+}
+
+/* The paragraph's attributes with a new tab handle the caller owns. */
+template <int H>
+static void givepara(const host::paraformat& f, typename xtface<H>::paraattrs* out, int16* id)
+{
+    if (out)
+        host::tofacepara(f, *out, host::newtabhandle<H>(f.tabs));
+    if (id)
+        *id = int16(f.styleid);
+}
+
+template <int H>
+static int32 getparaattrs(xtstoryref s, int32 start, int32 /*end*/,
+                          typename xtface<H>::paraattrs* out, int16* id)
+{
+    if (host::failcall(group::text, "getparaattrs", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr)
+        return -43;
+    givepara<H>(st->para(st->paragraphof(start)), out, id);
+    return 0;
+}
+
+template <int H>
+static int32 getselection(xtstoryref s, int32* start, int32* end)
+{
+    if (host::failcall(group::text, "getselection", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr)
+        return -43;
+    if (start)
+        *start = st->selstart();
+    if (end)
+        *end = st->selend();
+    return 0;
+}
+
+template <int H>
+static int32 setselection(xtstoryref s, int32 start, int32 end)
+{
+    if (host::failcall(group::text, "setselection", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr)
+        return -43;
+    st->select(start, end);
+    return 0;
+}
+
+template <int H>
+static int32 getselcharattrs(xtstoryref s, typename xtface<H>::charattrs* out, int16* id)
+{
+    if (host::failcall(group::text, "getselcharattrs", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr)
+        return -43;
+    const host::charformat& f = st->charat(st->selstart());
+    if (out)
+        host::tofacechar(f, *out);
+    if (id)
+        *id = int16(f.styleid);
+    return 0;
+}
+
+template <int H>
+static int32 getselparaattrs(xtstoryref s, typename xtface<H>::paraattrs* out, int16* id)
+{
+    if (host::failcall(group::text, "getselparaattrs", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr)
+        return -43;
+    givepara<H>(st->para(st->paragraphof(st->selstart())), out, id);
+    return 0;
+}
+
+template <int H>
+static xtstoryref curstory(void)
+{
+    if (host::failcall(group::text, "curstory", H))
+        return 0;
+    host::box* b = host::curbox();
+    return b ? b->story : 0;
+}
+
+/* The story's length in units; -1 for no such story. */
+template <int H>
+static int32 storylength(xtstoryref s)
+{
+    if (host::failcall(group::text, "storylength", H))
+        return -1;
+    host::story* st = host::findstory(s);
+    return st ? st->length() : -1;
+}
+
+template <int H>
+static const xttextsvc<H> textsvc = {
+    getcharattrs<H>,    /* getcharattrs */
+    getparaattrs<H>,    /* getparaattrs */
+    getselection<H>,    /* getselection */
+    setselection<H>,    /* setselection */
+    getselcharattrs<H>, /* getselcharattrs */
+    getselparaattrs<H>, /* getselparaattrs */
+    curstory<H>,        /* curstory */
+    storylength<H>,     /* storylength */
+};
+
+host::servicetable host::texttable(int face)
+{
+    switch (face) {
+    case 8: return {&textsvc<8>, sizeof(xttextsvc<8>)};
+    case 7: return {&textsvc<7>, sizeof(xttextsvc<7>)};
+    case 6: return {&textsvc<6>, sizeof(xttextsvc<6>)};
+    default: return {nullptr, 0};
+    }
+}

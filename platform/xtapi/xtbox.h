@@ -1,0 +1,20 @@
+/* Host box service: the current box, the holders of own data and the own
+ * data kept on them under four-character ids. */
+#pragma once
+
+#include "xtapi/xttypes.h"
+#include "xtapi/xtdocument.h"
+
+struct xtboxsvc {
+    xtboxref (*curbox)(void);                          /* 0 when none */
+    xtholder (*boxholder)(xtboxref b, int32 which);    /* which 1 or 2; 0 when none */
+    xtholder (*docholder)(xtprojref p);
+    xtholder (*pageholder)(xtlistref pages, int32 index); /* index counted from 1 */
+    xtholder (*objholder)(int32 object);
+    xtholder (*docpageholder)(xtdocref d, int32 n);    /* host 6: page n in one call */
+    /* attaches a copy of the handle's bytes under the id; the answer goes to datacheck */
+    int32 (*putdata)(xtholder h, uint32 id, xthandle data);
+    /* a new handle with a copy of the data, 0 when the holder has none under the id */
+    xthandle (*getdata)(xtholder h, uint32 id);
+    int32 (*datacheck)(int32 answer);                  /* the host's result check after storing */
+};

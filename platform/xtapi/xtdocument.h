@@ -1,0 +1,20 @@
+/* Host document service, pages and master pages. */
+#pragma once
+
+#include "xtapi/xtstrings.h"
+
+typedef int32 xtprojref; /* the project a document belongs to */
+
+enum : int32 { docchange_modified = 3 };
+enum : int32 { mastername_applied = 0, mastername_other = 1 };
+
+template <int H> struct xtdocsvc {
+    xtdocref (*curdoc)(void);                        /* the current document window's document, -1 none */
+    int32 (*docproject)(xtdocref d, xtprojref* out); /* 0 or -43 */
+    int32 (*docchanged)(xtdocref d, int32 change);   /* notes a change */
+    int32 (*pagelist)(xtdocref d, xtlistref* out);   /* the document's page list */
+    int32 (*listshowsmasters)(xtlistref l, int32* yes); /* the list is showing master pages */
+    int32 (*mastercount)(xtdocref d);                /* the master count: masters are numbered 3 up to it */
+    /* the name of master n in one of its two forms, as a new object (hosts 7 and 6: 8-bit into buf) */
+    int32 (*mastername)(xtdocref d, int32 n, int32 form, xthstr* out, char* buf);
+};

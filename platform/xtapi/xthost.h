@@ -1,0 +1,52 @@
+/* The host's entry-point record: the table through which the plug-in binds
+ * every service group at activation, one request per group by its
+ * interface id. Host 8 also hands out numbered services by id; host 7 copies
+ * the same services into tables of the plug-in's; host 6 has neither. */
+#pragma once
+
+#include "xtapi/xttypes.h"
+
+/* Interface ids of the service groups (first letter in the lowest byte). */
+enum xtinterface : uint32 {
+    xtif_memory = 0x4D454D58,     /* "XMEM" xtmemsvc */
+    xtif_measure = 0x53414D58,    /* "XMAS" xtmeasuresvc */
+    xtif_resource = 0x53455258,   /* "XRES" xtressvc */
+    xtif_error = 0x52524558,      /* "XERR" xterrsvc */
+    xtif_document = 0x434F4458,   /* "XDOC" xtdocsvc */
+    xtif_box = 0x584F4258,        /* "XBOX" xtboxsvc */
+    xtif_styles = 0x54535358,     /* "XSST" xtstylesvc */
+    xtif_text = 0x54584558,       /* "XEXT" xttextsvc */
+    xtif_dialog = 0x474C4458,     /* "XDLG" xtdlgsvc */
+    xtif_color = 0x4C4F4358,      /* "XCOL" xtcolorsvc */
+    xtif_font = 0x544E4658,       /* "XFNT" xtfontsvc */
+    xtif_file = 0x4C494658,       /* "XFIL" xtfilesvc */
+    xtif_picture = 0x43495058,    /* "XPIC" xtpicsvc */
+    xtif_hyperlink = 0x4B4E4C58,  /* "XLNK" xtlinksvc */
+};
+
+/* Numbered services of host 8 that the plug-in uses, and the codes under
+ * which host 7 copies the same services. */
+enum xtnumbered : uint32 {
+    xtsvc_hstr = 0x4C544101,      /* xthstrsvc */
+    xtsvc_hfstr = 0x4C544201,     /* xthfstrsvc */
+    xtsvc_conv = 0x4C544301,      /* xtconvsvc */
+    xtsvc_class = 0x4C544401,     /* xtclasssvc */
+    xtcopy_hstr = 0x55494C51,
+    xtcopy_hfstr = 0x44494C51,
+    xtcopy_conv = 0x53494C51,
+    xtcopy_class = 0x544F4C51,
+};
+
+constexpr int32 xtapilevel = 11;  /* API level asked of host 8 */
+constexpr int32 xtapibuild = 295; /* build asked of host 8 */
+
+struct xthostrecord {
+    int32 hostversion;            /* 8, 7 or 6 */
+    /* copies the group's table of entry points into *table (size bytes);
+       0, or -1 when the host refuses the group or the size is not its own */
+    int32 (*getinterface)(uint32 id, int32 level, int32 build, void* table, int32 size);
+    /* host 8: the numbered service's table; 0 or -43 */
+    int32 (*getservice)(uint32 id, const void** table);
+    /* host 7: copies the service's table into *table; 0 or -43 */
+    int32 (*copyservice)(uint32 code, void* table, int32 size);
+};

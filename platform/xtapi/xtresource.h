@@ -1,0 +1,25 @@
+/* Host resource service: the plug-in's own resources (registered once and
+ * read back by type and id) and its string lists by list and item. */
+#pragma once
+
+#include "xtapi/xtstrings.h"
+
+struct xtresentry {
+    uint32 type;                 /* four-character code or a Windows type number */
+    int32 id;
+    const unsigned char* data;
+    int32 size;
+};
+
+template <int H> struct xtressvc {
+    /* makes the entries (ending at the first with null data) a resource file; OUT: its reference */
+    int32 (*addresources)(const xtresentry* table, int16* fileref);
+    void (*closeresources)(int16 fileref);
+    /* a copy of a resource in a new handle the caller disposes; 0 when missing */
+    xthandle (*getresource)(int16 fileref, uint32 type, int32 id);
+    int32 (*reserror)(void);     /* result of the last resource call */
+    /* item of a string list as a new string object (host 8); 0 or -43 */
+    int32 (*getliststring)(int16 fileref, int16 list, int16 item, xthstr* out);
+    /* item of a string list as 8-bit text into buf (256 bytes, cut at 255); 0 or -43 */
+    int32 (*readliststring)(int16 fileref, int16 list, int16 item, char* buf);
+};

@@ -1,0 +1,107 @@
+// The import-run arena: rounding, first fit with a candidate that only moves
+// forward, large blocks of their own, table growth with data kept, zeroing.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "foundation/arena.h"
+#include "foundation/messages.h"
+#include "support/fixture.h"
+#include "win/winstandin.h"
+
+namespace {
+
+class Arena : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        ASSERT_EQ(meminit(), 0);
+    }
+    void TearDown() override
+    {
+        memfreeall();
+        PluginTest::TearDown();
+    }
+    static intptr_t gap(void* a, void* b) { return static_cast<char*>(b) - static_cast<char*>(a); }
+};
+
+TEST_F(Arena, SmallRequestsAreRoundedToFourBytes)
+{
+    struct Case { int32 size; intptr_t step; };
+    const Case cases[] = {{0, 0}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {13, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        void* a = memalloc(c.size);
+        void* b = memalloc(4);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(gap(a, b), c.step);
+    }
+}
+
+TEST_F(Arena, CandidateSlotNeverMovesBack)
+{
+    char* a = static_cast<char*>(memalloc(4000)); // 96 bytes left in the first block
+    char* b = static_cast<char*>(memalloc(100));  // does not fit: a second block
+    char* c = static_cast<char*>(memalloc(4));    // fits the first block, yet comes after b
+    EXPECT_FALSE(b >= a && b < a + 4096);
+    EXPECT_EQ(c, b + 100);
+}
+
+TEST_F(Arena, WholeBlockRequestTakesAFreshBlock)
+{
+    char* a = static_cast<char*>(memalloc(4));
+    char* b = static_cast<char*>(memalloc(4096));
+    char* c = static_cast<char*>(memalloc(4));
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b > a && b < a + 4096);
+    EXPECT_NE(c, a + 4); // the first block was passed over for good
+    EXPECT_NE(c, b + 4096); // and b's block is full
+}
+
+TEST_F(Arena, LargeRequestGetsABlockOfItsOwn)
+{
+    char* a = static_cast<char*>(memalloc(8));
+    char* big = static_cast<char*>(memalloc(10000));
+    char* b = static_cast<char*>(memalloc(8));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(b, a + 8); // small requests carry on in the first block
+    for (int i = 0; i < 10000; i++)
+        ASSERT_EQ(big[i], 0);
+    std::memset(big, 0x5A, 10000);
+    EXPECT_EQ(b[0], 0);
+}
+
+TEST_F(Arena, TableGrowsAndKeepsEveryAllocation)
+{
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 700; i++) { // several doublings: 256, 512, 1024 slots
+        unsigned char* p = static_cast<unsigned char*>(memalloc(i % 3 == 0 ? 5000 : 4096));
+        ASSERT_NE(p, nullptr) << i;
+        for (int k = 0; k < 4096; k++)
+            ASSERT_EQ(p[k], 0) << i;
+        std::memset(p, i & 0xFF, 4096);
+        blocks.push_back(p);
+    }
+    for (size_t i = 0; i < blocks.size(); i++)
+        for (int k = 0; k < 4096; k += 511)
+            ASSERT_EQ(blocks[i][k], i & 0xFF) << i;
+}
+
+TEST_F(Arena, NegativeSizeIsReportedAsASelfCheck)
+{
+    EXPECT_EQ(memalloc(-1), nullptr);
+    EXPECT_EQ(errorcount, 1);
+    ASSERT_EQ(winalerts().size(), 1u);
+    EXPECT_NE(winalerts()[0].text.find("\x93memalloc\x94"), std::string::npos);
+}
+
+TEST_F(Arena, FreedArenaAnswersNullUntilInitialisedAgain)
+{
+    memfreeall();
+    EXPECT_EQ(memalloc(4), nullptr);
+    ASSERT_EQ(meminit(), 0);
+    EXPECT_NE(memalloc(4), nullptr);
+}
+
+} // namespace

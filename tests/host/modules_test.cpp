@@ -1,0 +1,24 @@
+// The plug-in modules: each build loads as a module that exports
+// XTActivateCallback and hides everything else.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(HostModules, EachBuildExportsOnlyTheActivationCallback)
+{
+    for (const char* name : {"morvit8.so", "morvit7.so", "morvit6.so"}) {
+        SCOPED_TRACE(name);
+        std::string path = std::string(MORVIT_MODULES) + "/" + name;
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        EXPECT_NE(dlsym(module, "XTActivateCallback"), nullptr);
+        for (const char* hidden : {"_Z7ustrlenPKDs", "_Z7ustrlenPKh", "_Z6getmsgss", "msgbuf", "xt"})
+            EXPECT_EQ(dlsym(module, hidden), nullptr) << hidden;
+        dlclose(module);
+    }
+}
+
+} // namespace
