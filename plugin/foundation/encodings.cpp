@@ -202,6 +202,25 @@ static bool validencoding(int32 enc)
     return enc >= enc_ascii && enc <= enc_utf32be;
 }
 
+/* The checks both converters start with: *cap is taken as the room and set
+ * to 0. Answers 1 (done: nothing to convert), 0 (done: invalid encoding, no
+ * room or no buffer) or -1 (go on, with the room in *room). */
+static int32 convstart(const void* src, int32 count, const void* dst, int32* cap, int32 enc,
+                       int32* room)
+{
+    if (cap == nullptr)
+        return 0;
+    *room = *cap;
+    *cap = 0;
+    if (!validencoding(enc))
+        return 0;
+    if (count <= 0)
+        return 1;
+    if (*room <= 0 || src == nullptr || dst == nullptr)
+        return 0;
+    return -1;
+}
+
 static int32 minint(int64_t a, int64_t b)
 {
     return int32(a < b ? a : b);
@@ -377,16 +396,9 @@ static bool encutf32(const uint8* s, int32 n, uint8* d, int32 room, int32 enc, i
  * gives 0 bytes and false; a count of 0, 0 bytes and true. */
 bool unicodetobytes(const tunit* src, int32 count, char* dst, int32* cap, int32 enc)
 {
-    if (cap == nullptr)
-        return false;
-    int32 room = *cap;
-    *cap = 0;
-    if (!validencoding(enc))
-        return false;
-    if (count <= 0)
-        return true;
-    if (room <= 0 || src == nullptr || dst == nullptr)
-        return false;
+    int32 room;
+    if (int32 early = convstart(src, count, dst, cap, enc, &room); early >= 0)
+        return early == 1;
     const uint8* s = reinterpret_cast<const uint8*>(src);
     uint8* d = reinterpret_cast<uint8*>(dst);
     int64_t srcbytes = int64_t(count) * 2;
@@ -479,16 +491,9 @@ static bool decutf32(const uint8* s, int32 n, uint8* d, int32 room, int32 enc, i
  * gives 0 units and false; a count of 0, 0 units and true. */
 bool bytestounicode(const char* src, int32 count, tunit* dst, int32* cap, int32 enc)
 {
-    if (cap == nullptr)
-        return false;
-    int32 room = *cap;
-    *cap = 0;
-    if (!validencoding(enc))
-        return false;
-    if (count <= 0)
-        return true;
-    if (room <= 0 || src == nullptr || dst == nullptr)
-        return false;
+    int32 room;
+    if (int32 early = convstart(src, count, dst, cap, enc, &room); early >= 0)
+        return early == 1;
     const uint8* s = reinterpret_cast<const uint8*>(src);
     uint8* d = reinterpret_cast<uint8*>(dst);
     int64_t dstbytes = int64_t(room) * 2;
@@ -696,16 +701,9 @@ static bool encutf8(const uint8* s, int32 n, uint8* d, int32 room, int32, int32*
  * gives 0 bytes and false; a count of 0, 0 bytes and true. */
 bool unicodetobytes(const tunit* src, int32 count, char* dst, int32* cap, int32 enc)
 {
-    if (cap == nullptr)
-        return false;
-    int32 room = *cap;
-    *cap = 0;
-    if (!validencoding(enc))
-        return false;
-    if (count <= 0)
-        return true;
-    if (room <= 0 || src == nullptr || dst == nullptr)
-        return false;
+    int32 room;
+    if (int32 early = convstart(src, count, dst, cap, enc, &room); early >= 0)
+        return early == 1;
     const uint8* s = src;
     uint8* d = reinterpret_cast<uint8*>(dst);
     int32 out = 0;
@@ -813,16 +811,9 @@ static bool decutf32(const uint8* s, int32 n, uint8* d, int32 room, int32 enc, i
  * gives 0 units and false; a count of 0, 0 units and true. */
 bool bytestounicode(const char* src, int32 count, tunit* dst, int32* cap, int32 enc)
 {
-    if (cap == nullptr)
-        return false;
-    int32 room = *cap;
-    *cap = 0;
-    if (!validencoding(enc))
-        return false;
-    if (count <= 0)
-        return true;
-    if (room <= 0 || src == nullptr || dst == nullptr)
-        return false;
+    int32 room;
+    if (int32 early = convstart(src, count, dst, cap, enc, &room); early >= 0)
+        return early == 1;
     const uint8* s = reinterpret_cast<const uint8*>(src);
     uint8* d = dst;
     int32 out = 0;

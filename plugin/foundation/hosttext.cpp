@@ -15,25 +15,6 @@
 
 #if MORVIT_HOST != 6
 
-/* Units of the string in buf before its NUL, at most cap (cap when the
- * buffer holds no NUL). */
-static int32 boundedlen(const tunit* buf, int32 cap)
-{
-    int32 n = 0;
-    while (n < cap && buf[n] != 0)
-        ++n;
-    return n;
-}
-
-/* The same for an 8-bit buffer. */
-static int32 boundedlen8(const char* buf, int32 cap)
-{
-    int32 n = 0;
-    while (n < cap && buf[n] != 0)
-        ++n;
-    return n;
-}
-
 /* A new object of the text, or none (0) for a null text; the host's result. */
 static int32 makehstr(const tunit* text, xthstr* out)
 {
@@ -74,7 +55,7 @@ int16 ustrcathstr(tunit* buf, int32 cap, xthstr s)
         return -1;
     if (buf == nullptr || cap <= 0)
         return -1;
-    int32 len = boundedlen(buf, cap);
+    int32 len = ustrnlen(buf, cap);
     if (len >= cap)
         return -1; /* no NUL within the capacity: nothing can be added */
     int32 room = cap - len;
@@ -158,7 +139,7 @@ int16 cstrcathstr(char* buf, int32 cap, xthstr s)
         return -1;
     if (buf == nullptr || cap <= 0)
         return -1;
-    int32 len = boundedlen8(buf, cap);
+    int32 len = int32(strnlen(buf, size_t(cap)));
     if (len >= cap)
         return -1;
     if (count == 0) {

@@ -50,7 +50,7 @@ static int32 charwidth(const tunit* p)
 }
 
 /* Units before the NUL or the limit, whichever comes first. */
-static int32 scanlen(const tunit* s, int32 limit)
+int32 ustrnlen(const tunit* s, int32 limit)
 {
     int32 n = 0;
     while (n < limit && s[n] != 0)
@@ -104,7 +104,7 @@ tunit* ustrcopy(tunit* dst, int32 cap, const tunit* src)
 {
     if (cap <= 0)
         return dst;
-    int32 n = scanlen(src, cap - 1);
+    int32 n = ustrnlen(src, cap - 1);
     std::memmove(dst, src, size_t(n) * sizeof(tunit));
     dst[n] = 0;
     return dst;
@@ -117,7 +117,7 @@ tunit* ustrcopyn(tunit* dst, int32 cap, const tunit* src, int32 count)
 {
     if (cap <= 0)
         return dst;
-    int32 n = scanlen(src, count < 0 ? 0 : count < cap - 1 ? count : cap - 1);
+    int32 n = ustrnlen(src, count < 0 ? 0 : count < cap - 1 ? count : cap - 1);
     std::memmove(dst, src, size_t(n) * sizeof(tunit));
     dst[n] = 0;
     return dst;
@@ -132,7 +132,7 @@ int16 ustrcat(tunit* buf, int32 cap, const tunit* src)
         return -1;
     int32 len = buflen(buf, cap);
     int32 room = cap - 1 - len;
-    int32 n = scanlen(src, room);
+    int32 n = ustrnlen(src, room);
     bool all = src[n] == 0;  /* read before the move, src may lie in buf */
     std::memmove(buf + len, src, size_t(n) * sizeof(tunit));
     buf[len + n] = 0;

@@ -11,6 +11,8 @@
 
 /* Units before the NUL. */
 int32 ustrlen(const tunit* s);
+/* Units before the NUL, at most limit (a buffer without a NUL within it). */
+int32 ustrnlen(const tunit* s, int32 limit);
 /* Characters before the NUL (a surrogate pair counts once). */
 int32 ustrcharcount(const tunit* s);
 /* Copies src, cut to cap - 1 units, and a NUL; cap 0 writes nothing.

@@ -6,6 +6,7 @@
 
 #include "foundation/arena.h"
 #include "foundation/messages.h"
+#include "host/host.h"
 #include "support/fixture.h"
 #include "win/winstandin.h"
 
@@ -102,6 +103,48 @@ TEST_F(Arena, FreedArenaAnswersNullUntilInitialisedAgain)
     EXPECT_EQ(memalloc(4), nullptr);
     ASSERT_EQ(meminit(), 0);
     EXPECT_NE(memalloc(4), nullptr);
+}
+
+TEST_F(Arena, ReleasesEveryBlockItTook)
+{
+    for (int i = 0; i < 300; i++)
+        ASSERT_NE(memalloc(i % 2 ? 3000 : 6000), nullptr);
+    memfreeall();
+    EXPECT_EQ(host::liveptrs(), 0);
+    EXPECT_EQ(host::livehandles(), 0);
+    EXPECT_EQ(host::badmemoryuses(), 0);
+}
+
+TEST_F(Arena, OutOfMemoryAnswersNullAndKeepsWhatWasHandedOut)
+{
+    char* a = static_cast<char*>(memalloc(4000));
+    a[0] = 'k';
+    host::failafter(host::group::memory, 0); // the next block cannot be had
+    EXPECT_EQ(memalloc(200), nullptr);
+    EXPECT_EQ(errorcount, 0); // no alert: the caller reports in its own words
+    EXPECT_NE(memalloc(200), nullptr);
+    EXPECT_EQ(a[0], 'k');
+
+    // Slots 2 to 255 filled: the next block needs a bigger table, which
+    // cannot be had; the request fails and the arena carries on.
+    for (int i = 0; i < 254; i++)
+        ASSERT_NE(memalloc(4096), nullptr);
+    host::clearcalllog();
+    host::failafter(host::group::memory, 0);
+    EXPECT_EQ(memalloc(4096), nullptr);
+    EXPECT_EQ(host::callcount(host::group::memory, "sethandlesize"), 1);
+    EXPECT_NE(memalloc(4096), nullptr);
+}
+
+TEST_F(Arena, FailedInitKeepsOnlyTheTableForRelease)
+{
+    memfreeall();
+    host::failafter(host::group::memory, 1); // the table succeeds, the first block fails
+    EXPECT_EQ(meminit(), -1);
+    EXPECT_EQ(host::livehandles(), 1);
+    memfreeall();
+    EXPECT_EQ(host::livehandles(), 0);
+    EXPECT_EQ(host::liveptrs(), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "host/model/document.h"
 #include "support/fixture.h"
+#include "support/units.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ protected:
         PluginTest::TearDown();
     }
 };
-
-// The text as the build's units (host 6: one byte per character, all the
-// tests' texts being ASCII or Windows Latin).
-std::basic_string<tunit> units(std::u16string_view s)
-{
-    std::basic_string<tunit> r;
-    for (char16_t c : s)
-        r.push_back(tunit(c));
-    return r;
-}
 
 std::basic_string<tunit> text(const tunit* s)
 {
@@ -227,7 +218,7 @@ TEST_F(HostText, HostConvertTextConvertsAndReleasesTheConverter)
 
 TEST_F(HostText, DialogTextsRoundTripThroughTheHost)
 {
-    const auto name = units(u"Caf\u00E9 au lait");
+    const auto name = T(u"Caf\u00E9 au lait");
     tunit buf[64];
     struct Kind {
         const char* name;
@@ -252,7 +243,7 @@ TEST_F(HostText, DialogTextsRoundTripThroughTheHost)
         EXPECT_EQ(text(buf), name);
         // Cut to the caller's capacity; no buffer still releases the object.
         ASSERT_EQ(k.get(item, buf, 5), 0);
-        EXPECT_EQ(text(buf), units(u"Caf\u00E9"));
+        EXPECT_EQ(text(buf), T(u"Caf\u00E9"));
         EXPECT_EQ(k.get(item, nullptr, 0), 0);
         // A null text clears the item.
         ASSERT_EQ(k.set(item, nullptr), 0);
@@ -267,7 +258,7 @@ TEST_F(HostText, DialogTextsRoundTripThroughTheHost)
 
 TEST_F(HostText, DialogSetterAnswersTheHostsFailure)
 {
-    const auto t = units(u"text");
+    const auto t = T(u"text");
     host::failafter(host::group::dialog, 0);
     EXPECT_EQ(dlgsettext(7, t.c_str()), -108);
     EXPECT_FALSE(host::itemtext(7).has_value());
@@ -375,14 +366,14 @@ TEST_F(HostText, TabCharsToUstrGivesOneCharacterTexts)
     EXPECT_EQ(t1[0], 0x80);
     EXPECT_EQ(t1[1], 0);
 #endif
-    EXPECT_EQ(text(t2), units(u"."));
+    EXPECT_EQ(text(t2), T(u"."));
 
     // No first character: an empty text.
     stop.fillchars = uint16('-');
     t1[0] = 'x';
     tabcharstoustr(&stop, t1, t2);
     EXPECT_EQ(t1[0], 0);
-    EXPECT_EQ(text(t2), units(u"-"));
+    EXPECT_EQ(text(t2), T(u"-"));
 }
 
 TEST_F(HostText, UstrAppendCstrAppendsWindowsLatin)
@@ -392,7 +383,7 @@ TEST_F(HostText, UstrAppendCstrAppendsWindowsLatin)
 #if MORVIT_HOST == 7
     EXPECT_EQ(text(buf), u"a\u20ACb");
 #else
-    EXPECT_EQ(text(buf), units(u"a\u0080b"));
+    EXPECT_EQ(text(buf), T(u"a\u20ACb")); // the byte 0x80 stays itself
 #endif
     EXPECT_EQ(ustrappendcstr(buf, 6, "cdef"), -1);
     EXPECT_EQ(ustrlen(buf), 5);
@@ -479,9 +470,9 @@ TEST_F(HostText, UstrCatPstrKeepsTheCapacity)
     pstrfrombytes(p, 4, 0, "wxyz");
     tunit buf[8] = {'a', 'b', 0};
     EXPECT_EQ(ustrcatpstr(buf, 8, p), 0);
-    EXPECT_EQ(text(buf), units(u"abwxyz"));
+    EXPECT_EQ(text(buf), T(u"abwxyz"));
     EXPECT_EQ(ustrfrompstr(buf, 4, p), -1);
-    EXPECT_EQ(text(buf), units(u"wxy"));
+    EXPECT_EQ(text(buf), T(u"wxy"));
     EXPECT_EQ(ustrfrompstr(buf, 8, nullptr), 0);
     EXPECT_EQ(buf[0], 0);
 }
@@ -536,7 +527,7 @@ TEST_F(HostNames, MasterNamesInBothForms)
         int32 r = c.alt ? getmasteraltname(doc->ref, c.master, buf, c.cap)
                         : getmastername(doc->ref, c.master, buf, c.cap);
         EXPECT_EQ(r, c.result);
-        EXPECT_EQ(text(buf), units(c.text));
+        EXPECT_EQ(text(buf), T(c.text));
     }
 }
 
@@ -548,10 +539,10 @@ TEST_F(HostNames, AnchorNameOfARange)
     tunit buf[16] = {'o', 'l', 'd', 0};
     int32 start = 6;
     EXPECT_EQ(getanchorname(box->story, &start, 7, buf, 16), 0);
-    EXPECT_EQ(text(buf), units(u"target"));
+    EXPECT_EQ(text(buf), T(u"target"));
     EXPECT_EQ(start, 6);
     EXPECT_EQ(getanchorname(box->story, &start, 7, buf, 4), 0);
-    EXPECT_EQ(text(buf), units(u"tar"));
+    EXPECT_EQ(text(buf), T(u"tar"));
     start = 0;
     EXPECT_EQ(getanchorname(box->story, &start, 1, buf, 16), -43);
     EXPECT_EQ(buf[0], 0);

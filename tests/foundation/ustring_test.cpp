@@ -13,29 +13,10 @@
 #include "foundation/ustring.h"
 #include "host/host.h"
 #include "support/fixture.h"
+#include "support/units.h"
 
 namespace {
 
-typedef std::basic_string<tunit> tstr;
-
-// The text in this build's units: UTF-16 as it is for hosts 8 and 7;
-// for host 6 each character's Windows Latin byte ('?' for none).
-tstr T(std::u16string_view s)
-{
-#if MORVIT_HOST == 6
-    tstr t;
-    for (size_t i = 0; i < s.size(); ++i) {
-        int32 c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] <= 0xDFFF)
-            c = 0x10000 + (c - 0xD800) * 0x400 + (s[++i] - 0xDC00);
-        t += unitotextbyte(c);
-    }
-    return t;
-#else
-    return tstr(s);
-#endif
-}
 
 // The text and its NUL in a heap block of exactly that size, so that a read
 // past the NUL is caught by the address sanitizer.

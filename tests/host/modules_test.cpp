@@ -3,13 +3,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
 
 TEST(HostModules, EachBuildExportsOnlyTheActivationCallback)
 {
-    for (const char* name : {"morvit8.so", "morvit7.so", "morvit6.so"}) {
+    std::stringstream builds(MORVIT_MODULE_HOSTS); // the builds configured, e.g. "8,7,6"
+    for (std::string h; std::getline(builds, h, ',');) {
+        std::string name = "morvit" + h + ".so";
         SCOPED_TRACE(name);
         std::string path = std::string(MORVIT_MODULES) + "/" + name;
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
