@@ -99,3 +99,16 @@ WINAPI_EXPORT int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR buf, int cap);
 // 1023 bytes plus the NUL are written; answers the length without the NUL.
 // Any other conversion is copied as it stands and takes no argument.
 WINAPI_EXPORT int wsprintfA(LPSTR buf, LPCSTR fmt, ...);
+
+// ---------------------------------------------------------------------------
+// Modules
+
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
+inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
+
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, name is an address inside a
+// loaded module and *module becomes that module's instance handle (its load
+// address). Answers TRUE, or FALSE (and null) without that flag or for an
+// address in no module.
+WINAPI_EXPORT BOOL GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module);

@@ -144,7 +144,9 @@ TEST_F(Messages, EveryIssuedMessageExistsAtItsItem)
     };
     for (const List& l : lists)
         for (int n : l.codes) {
-            std::string code = "[" + std::string(1, l.letter) + std::to_string(n) + "]";
+            std::string code = std::string("[") + l.letter;
+            code += std::to_string(n);
+            code += "]";
             SCOPED_TRACE(code);
             std::string text = getmsg(l.list, int16(n + l.offset));
             EXPECT_EQ(text.substr(0, code.size() + 1), code + " ");

@@ -1,0 +1,35 @@
+/* Loading the module: Windows makes the module's string table known and
+ * calls DllMain, which only keeps the module instance. On this platform a
+ * load-time constructor stands in for the loader. */
+#include "shell/dllmain.h"
+
+#include "resources/resources.h"
+#include "win/winstandin.h"
+
+HINSTANCE ownmodule;
+
+BOOL DllMain(HINSTANCE instance, DWORD reason, void* reserved)
+{
+    (void)reserved;
+    if (reason == DLL_PROCESS_ATTACH)
+        ownmodule = instance;
+    return 1;
+}
+
+__attribute__((constructor)) static void moduleload(void)
+{
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(&ownmodule), &module))
+        return;
+    for (const strentry* e = stringtable; e->text != nullptr; e++)
+        winregisterstrings(module, e->id, e->text);
+    DllMain(module, DLL_PROCESS_ATTACH, nullptr);
+}
+
+__attribute__((destructor)) static void moduleunload(void)
+{
+    if (ownmodule != nullptr)
+        winforgetmodule(ownmodule);
+}
