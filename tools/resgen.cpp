@@ -131,7 +131,7 @@ static std::string tocp1252(const std::string& s, const fs::path& file, int line
                 hexdigit(s[i + 3]) >= 0) {
                 int v = hexdigit(s[i + 2]) * 16 + hexdigit(s[i + 3]);
                 if (v == 0)
-                    fail(file, line, "\\x00 cannot be part of a text");
+                    fail(file, line, "\\x00 cannot stand in a text");
                 out += static_cast<char>(v);
                 i += 4;
                 continue;
@@ -157,7 +157,7 @@ static std::string tocp1252(const std::string& s, const fs::path& file, int line
         if (c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             fail(file, line, "not valid UTF-8");
         if (c == 0)
-            fail(file, line, "a NUL cannot be part of a text");
+            fail(file, line, "a NUL cannot stand in a text");
         int byte = cp1252byte(c);
         if (byte < 0) {
             char u[16];

@@ -72,7 +72,7 @@ struct paraformat {
     xtfixed spcafter = 0;
     rulefmt ruleabove;
     rulefmt rulebelow;
-    bool notabs = false;      /* the tab-spec word's bit 15 */
+    bool notabs = false;      /* the tab-list word's bit 15 */
     std::vector<tabstop> tabs;
     int32 styleid = 0;        /* paragraph style sheet ("Normal" is 0) */
     bool operator==(const paraformat&) const = default;

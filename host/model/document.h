@@ -43,7 +43,7 @@ struct parasheetdef {
     paraformat pattrs;
 };
 
-/* An H&J specification. */
+/* An H&J set (hyphenation and justification). */
 struct hjdef {
     int32 id = -1;
     std::u16string name;

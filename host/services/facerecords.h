@@ -1,6 +1,6 @@
 /* The model's neutral records laid out as each face's records: character
  * and paragraph attributes, tab entries in a handle, style sheets and H&J
- * specifications. Reserved bytes are zero. Names: face 8 UTF-16 with a
+ * sets. Reserved bytes are zero. Names: face 8 UTF-16 with a
  * length word, faces 7 and 6 Windows Latin; at most 63 units or bytes. */
 #pragma once
 

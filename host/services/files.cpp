@@ -1,5 +1,5 @@
 /* The file service (xtfilesvc). Files come in a later step of the host:
- * until then opening answers -43 (not found) and a file-spec object cannot
+ * until then opening answers -43 (not found) and the host's object of a filespec cannot
  * be made (-1), so the plug-in's file paths see a missing file. */
 #include "host/services/services.h"
 #include "xtapi/xtfile.h"
@@ -20,13 +20,13 @@ static int32 openbyname8bit(const char* /*name*/, int32 /*location*/, int32 /*pe
 }
 
 template <int H>
-static int32 openspec(const filespec* /*spec*/, int32 /*perm*/, int16* /*ref*/)
+static int32 openspec(const filespec* /*fs*/, int32 /*perm*/, int16* /*ref*/)
 {
     return host::failcall(group::file, "openspec", H) ? xtnomem : -43;
 }
 
 template <int H>
-static int32 newspecobj(const filespec* /*spec*/, xtfsobj* out)
+static int32 newspecobj(const filespec* /*fs*/, xtfsobj* out)
 {
     bool fail = host::failcall(group::file, "newspecobj", H);
     if (out)

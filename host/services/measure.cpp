@@ -2,7 +2,7 @@
  * and back. Faces 8 and 7 exchange string objects, face 6 length-prefixed
  * Windows Latin strings; one parser and one formatter serve all three.
  *
- * Text read (blanks, i.e. spaces and tabs, allowed around every part):
+ * Text read (blanks, i.e. spaces and tabs, allowed around every piece):
  *   [+|-] digits [. digits]  or  [+|-] . digits,  then for
  *   kind 4   (length) an optional unit: pt (points), p (picas, 12 pt),
  *            in or " (inches, 72 pt), mm (72/25.4 pt), cm (720/25.4 pt),

@@ -24,7 +24,7 @@ struct output {
 };
 
 // One conversion's flags, width and precision (-1 when none).
-struct spec {
+struct conversion {
   bool left = false, zero = false;
   int width = 0, precision = -1;
 };
@@ -44,7 +44,7 @@ static int readcount(const char*& p) {
   return n;
 }
 
-static void putnumber(output& out, const spec& sp, bool negative, std::uint32_t value,
+static void putnumber(output& out, const conversion& sp, bool negative, std::uint32_t value,
                       unsigned base, bool uppercase) {
   const char* digitset = uppercase ? "0123456789ABCDEF" : "0123456789abcdef";
   char digits[16];
@@ -68,7 +68,7 @@ static void putnumber(output& out, const spec& sp, bool negative, std::uint32_t 
 
 // Puts a string of 8-bit or 16-bit units, as many as the precision allows.
 template <typename unit>
-static void putstring(output& out, const spec& sp, const unit* s) {
+static void putstring(output& out, const conversion& sp, const unit* s) {
   static constexpr unit knull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
   if (!s) s = knull;
   int limit = sp.precision >= 0 ? sp.precision : kcap;
@@ -97,7 +97,7 @@ static int format(char* buf, const char* fmt, va_list ap) {
       out.put(*p++);
       continue;
     }
-    spec sp;
+    conversion sp;
     for (;; ++p) {
       if (*p == '-')
         sp.left = true;

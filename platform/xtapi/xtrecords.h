@@ -1,6 +1,6 @@
 /* The host's attribute records as the plug-in reads and writes them:
  * character and paragraph attributes, tab stops and tab lists, style sheets
- * and H&J specifications, laid out per host face (8, 7, 6) at fixed offsets.
+ * and H&J sets, laid out per host face (8, 7, 6) at fixed offsets.
  * Reserved bytes are the host's; the plug-in leaves them as it found them. */
 #pragma once
 
@@ -147,7 +147,7 @@ struct paraattrs8 {
     uint8 res36[4];      /*  36 */
     paraattrsrule ruleabove; /*  40 */
     paraattrsrule rulebelow; /*  84 */
-    tabspec tabs;        /* 128 the tab-spec word, count and handle */
+    tabspec tabs;        /* 128 the tab-list word, count and handle */
     uint8 res136[12];    /* 136 */
 };
 
@@ -212,7 +212,7 @@ static_assert(sizeof(paraattrs8) == 148 && offsetof(paraattrs8, ruleabove) == 40
 static_assert(sizeof(paraattrs7) == 136);
 static_assert(sizeof(paraattrs6) == 92);
 
-/* ---- style sheets and H&J specifications ---- */
+/* ---- style sheets and H&J sets ---- */
 
 struct charsheet8 {
     int16 namelen;       /*   0 units of the name */

@@ -1,5 +1,5 @@
 /* Host style-sheet service: character and paragraph style sheets and H&J
- * specifications of a document. Records are the face's (xtrecords.h). */
+ * sets of a document. Records are the face's (xtrecords.h). */
 #pragma once
 
 #include "xtapi/xtrecords.h"

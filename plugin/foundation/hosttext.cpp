@@ -507,14 +507,14 @@ int16 openfilebyname(const char* name, int32 location, int32 perm, int16* ref)
     return int16(result);
 }
 
-/* openfilespec: opens the file the specification names (perm 1 read, 2
+/* openfilespec: opens the file a filespec names (perm 1 read, 2
  * write, 3 both); the host's result. */
-int16 openfilespec(const filespec* spec, int32 perm, int16* ref)
+int16 openfilespec(const filespec* fs, int32 perm, int16* ref)
 {
     int16 scratch = 0;
-    if (spec == nullptr)
+    if (fs == nullptr)
         return xtbadname;
-    return int16(xt.file.openspec(spec, perm, ref != nullptr ? ref : &scratch));
+    return int16(xt.file.openspec(fs, perm, ref != nullptr ? ref : &scratch));
 }
 
 #endif /* MORVIT_HOST == 8 */

@@ -64,8 +64,8 @@ int32 getcolorname(int32 color, int32 a, int32 b, char* buf);
 bool findfontbyname(int32 arg, char* name, int32 a, int32 b, int16* font);
 /* Opens a file by 8-bit name in a host location; the host's result. */
 int16 openfilebyname(const char* name, int32 location, int32 perm, int16* ref);
-/* Opens the file the spec names (perm 1 read, 2 write, 3 both); the host's result. */
-int16 openfilespec(const filespec* spec, int32 perm, int16* ref);
+/* Opens the file a filespec names (perm 1 read, 2 write, 3 both); the host's result. */
+int16 openfilespec(const filespec* fs, int32 perm, int16* ref);
 #endif
 
 /* ---- 8-bit names and tab stops (hosts 7 and 6) ---- */

@@ -1,4 +1,4 @@
-/* Own data on host objects and the shared host fetches. The first part
+/* Own data on host objects and the shared host fetches. The first half
  * finds the holder of an object's data and stores or reads it; the second
  * fetches style sheets, H&Js and the attributes of a range of text. */
 #include "foundation/owndata.h"
@@ -197,7 +197,7 @@ bool getparasheetat(parasheet* out, int32 index, xtdocref doc)
     return sheetidat(sheetkind_para, index, doc, &id) && getparasheet(out, id, doc);
 }
 
-/* gethjat: the index-th H&J specification (the host fetches H&Js by
+/* gethjat: the index-th H&J set (the host fetches H&Js by
  * index); false as getcharsheetat. */
 bool gethjat(hjspec* out, int32 index, xtdocref doc)
 {

@@ -1,6 +1,6 @@
 /* The plug-in's own data on host objects (kept under four-character ids),
  * and the fetches from the host that many modules share: the current
- * document, style sheets, H&J specifications and text attributes. */
+ * document, style sheets, H&J sets and text attributes. */
 #pragma once
 
 #include "foundation/hostapi.h"

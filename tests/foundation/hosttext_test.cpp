@@ -603,9 +603,9 @@ TEST_F(HostNames, OpeningFilesAnswersTheHostsResult)
     int16 ref = 0;
     EXPECT_EQ(openfilebyname("Morvit.prf", fileloc_preferences, fileperm_readwrite, &ref), -43);
     EXPECT_EQ(host::callcount(host::group::file, "openbyname"), 1);
-    filespec spec{};
-    std::strcpy(spec.name, "C:\\data.txt");
-    EXPECT_EQ(openfilespec(&spec, fileperm_read, &ref), -43);
+    filespec fs{};
+    std::strcpy(fs.name, "C:\\data.txt");
+    EXPECT_EQ(openfilespec(&fs, fileperm_read, &ref), -43);
     EXPECT_EQ(openfilespec(nullptr, fileperm_read, &ref), xtbadname);
     EXPECT_EQ(openfilebyname(nullptr, 2, 3, &ref), xtbadname);
 }

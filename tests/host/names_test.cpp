@@ -208,13 +208,13 @@ TEST_F(HostErrorLog, FilesAndPicturesAreNotThereYet)
     xtfilesvc<8> f8 = hosttable<xtfilesvc<8>>(8, xtif_file);
     xtfilesvc<7> f7 = hosttable<xtfilesvc<7>>(7, xtif_file);
     xtpicsvc<6> p6 = hosttable<xtpicsvc<6>>(6, xtif_picture);
-    filespec spec{};
+    filespec fs{};
     int16 ref = 5;
     xtfsobj o = reinterpret_cast<xtfsobj>(1);
-    EXPECT_EQ(f8.openspec(&spec, fileperm_read, &ref), -43);
+    EXPECT_EQ(f8.openspec(&fs, fileperm_read, &ref), -43);
     EXPECT_EQ(f7.openbyname("Morvit.prf", fileloc_preferences, fileperm_readwrite, &ref), -43);
-    EXPECT_EQ(f8.newspecobj(&spec, &o), -1);
+    EXPECT_EQ(f8.newspecobj(&fs, &o), -1);
     EXPECT_EQ(o, nullptr);
     EXPECT_EQ(ref, 5);
-    EXPECT_EQ(p6.importfile(&spec, 1, 0, 0, 0), -1);
+    EXPECT_EQ(p6.importfile(&fs, 1, 0, 0, 0), -1);
 }
