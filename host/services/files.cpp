@@ -1,6 +1,6 @@
 /* The file service (xtfilesvc). Files come in a later step of the host:
- * until then opening answers -43 (not found) and the host's object of a filespec cannot
- * be made (-1), so the plug-in's file paths see a missing file. */
+ * until then opening answers -43 (not found) and no object can be made of
+ * a filespec (-1), so the plug-in's file paths see a missing file. */
 #include "host/services/services.h"
 #include "xtapi/xtfile.h"
 

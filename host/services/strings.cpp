@@ -73,10 +73,12 @@ bool host::hfstrfill(xthfstr s, std::u16string text)
 
 /* ---- xthstrsvc ---- */
 
+/* What making an object from a range of a text starts with: the fault
+ * switch, then the arguments. 0 to go on (*out cleared), else the answer. */
 template <int H>
-static int32 newfromunits(const char16_t* text, int32 start, int32 count, xthstr* out)
+static int32 startnew(const char* name, const void* text, int32 start, int32 count, xthstr* out)
 {
-    if (host::failcall(group::hstr, "newfromunits", H)) {
+    if (host::failcall(group::hstr, name, H)) {
         if (out)
             *out = nullptr;
         return xtnomem;
@@ -86,6 +88,14 @@ static int32 newfromunits(const char16_t* text, int32 start, int32 count, xthstr
     *out = nullptr;
     if (start < 0 || count < 0 || (text == nullptr && count > 0))
         return -1;
+    return 0;
+}
+
+template <int H>
+static int32 newfromunits(const char16_t* text, int32 start, int32 count, xthstr* out)
+{
+    if (int32 r = startnew<H>("newfromunits", text, start, count, out); r != 0)
+        return r;
     *out = host::hstrmake(count > 0 ? std::u16string(text + start, size_t(count)) : u"");
     return 0;
 }
@@ -93,16 +103,8 @@ static int32 newfromunits(const char16_t* text, int32 start, int32 count, xthstr
 template <int H>
 static int32 newfrombytes(const char* text, int32 start, int32 count, xthstr* out)
 {
-    if (host::failcall(group::hstr, "newfrombytes", H)) {
-        if (out)
-            *out = nullptr;
-        return xtnomem;
-    }
-    if (out == nullptr)
-        return -1;
-    *out = nullptr;
-    if (start < 0 || count < 0 || (text == nullptr && count > 0))
-        return -1;
+    if (int32 r = startnew<H>("newfrombytes", text, start, count, out); r != 0)
+        return r;
     const uint8_t* b = reinterpret_cast<const uint8_t*>(text);
     *out = host::hstrmake(count > 0 ? host::latintounits(b + start, size_t(count)) : u"");
     return 0;

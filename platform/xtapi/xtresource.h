@@ -20,6 +20,7 @@ template <int H> struct xtressvc {
     int32 (*reserror)(void);     /* result of the last resource call */
     /* item of a string list as a new string object (host 8); 0 or -43 */
     int32 (*getliststring)(int16 fileref, int16 list, int16 item, xthstr* out);
-    /* item of a string list as 8-bit text into buf (256 bytes, cut at 255); 0 or -43 */
+    /* item of a string list as 8-bit text into buf (256 bytes, cut at 255); 0, or -43
+       with buf untouched */
     int32 (*readliststring)(int16 fileref, int16 list, int16 item, char* buf);
 };

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "resources/resources.h"
+
 hostservices xt;
 int16 ownresfile = -1;
 
@@ -65,8 +67,6 @@ int16 hostbind(const xthostrecord* host)
 #endif
     return ok ? 0 : -1;
 }
-
-#include "resources/resources.h"
 
 int16 ownresadd(void)
 {

@@ -45,11 +45,8 @@ void loadstrqstring(char* buf, int16 list, int16 item)
     cstrfromhstr(buf, msgbufsize, s);
     xt.hstr.release(s);
 #else
-    char tmp[msgbufsize];
-    if (xt.res.readliststring == nullptr || xt.res.readliststring(ownresfile, list, item, tmp) != 0)
-        return;
-    tmp[msgbufsize - 1] = 0;
-    std::memcpy(buf, tmp, std::strlen(tmp) + 1);
+    if (xt.res.readliststring != nullptr)
+        xt.res.readliststring(ownresfile, list, item, buf);
 #endif
 }
 

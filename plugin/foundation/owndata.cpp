@@ -122,31 +122,41 @@ static xtlistref sheetlist(xtdocref doc)
     return list;
 }
 
-#if MORVIT_HOST == 6
-/* Host 6 fetches sheets by id alone; an id with bit 15 set names none. */
-static bool sheetidvalid(int32 id)
+/* The list to fetch sheet id from, into *list; false, without asking the
+ * host, for an id that names no sheet: on host 6 one with bit 15 set
+ * (fetched by id alone), elsewhere -1, -2, the document -1 or a document
+ * without a list. */
+static bool sheetlistfor(int32 id, xtdocref doc, xtlistref* list)
 {
-    return (id & 0x8000) == 0;
-}
-#endif
-
-/* getcharsheet: the character style sheet with that id into *out (a
- * scratch record when out is null); false for the ids -1 and -2, the
- * document -1 or a sheet the document lacks, without asking the host. */
-bool getcharsheet(charsheet* out, int32 id, xtdocref doc)
-{
-    charsheet scratch;
-    charsheet* dest = out != nullptr ? out : &scratch;
 #if MORVIT_HOST == 6
-    if (!sheetidvalid(id))
+    if ((id & 0x8000) != 0)
         return false;
-    return xt.styles.getcharsheet(sheetlist(doc), id, dest) != 0;
+    *list = sheetlist(doc);
+    return true;
 #else
     if (id == -1 || id == -2 || doc == -1)
         return false;
-    xtlistref list = sheetlist(doc);
-    return list != 0 && xt.styles.getcharsheet(list, id, dest) == 0;
+    *list = sheetlist(doc);
+    return *list != 0;
 #endif
+}
+
+/* The host's answer to a sheet fetch as found or not: host 6 answers
+ * nonzero when found, the others 0. */
+static bool sheetfound(int32 answer)
+{
+    return kHostVersion == 6 ? answer != 0 : answer == 0;
+}
+
+/* getcharsheet: the character style sheet with that id into *out (a
+ * scratch record when out is null); false for an id that names no sheet
+ * (without asking the host) or a sheet the document lacks. */
+bool getcharsheet(charsheet* out, int32 id, xtdocref doc)
+{
+    charsheet scratch;
+    xtlistref list = 0;
+    return sheetlistfor(id, doc, &list) &&
+           sheetfound(xt.styles.getcharsheet(list, id, out != nullptr ? out : &scratch));
 }
 
 /* getparasheet: the same for paragraph style sheets; a caller's record
@@ -155,19 +165,10 @@ bool getcharsheet(charsheet* out, int32 id, xtdocref doc)
 bool getparasheet(parasheet* out, int32 id, xtdocref doc)
 {
     parasheet scratch;
-    parasheet* dest = out != nullptr ? out : &scratch;
-#if MORVIT_HOST == 6
-    if (!sheetidvalid(id))
+    xtlistref list = 0;
+    if (!sheetlistfor(id, doc, &list) ||
+        !sheetfound(xt.styles.getparasheet(list, id, out != nullptr ? out : &scratch)))
         return false;
-    if (xt.styles.getparasheet(sheetlist(doc), id, dest) == 0)
-        return false;
-#else
-    if (id == -1 || id == -2 || doc == -1)
-        return false;
-    xtlistref list = sheetlist(doc);
-    if (list == 0 || xt.styles.getparasheet(list, id, dest) != 0)
-        return false;
-#endif
     return out == nullptr || owntabs(&out->pattrs.tabs);
 }
 
