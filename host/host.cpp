@@ -99,7 +99,11 @@ int32_t callcount(group g, std::string_view name)
 
 void reset()
 {
+    filesreset();
     modelreset();
+    textreset();
+    hyperlinksreset();
+    documentsreset();
     stylesreset();
     dialogreset();
     errorreset();

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xtapi/xtdialog.h"
+#include "xtapi/xtdocument.h"
 #include "xtapi/xthost.h"
 #include "xtapi/xtstrings.h"
 
@@ -103,6 +105,42 @@ const std::vector<reportederror>& errorlog();
 /* The cursor last set (0 standard after a reset). */
 int32_t cursor();
 
+/* ---- text ---- */
+
+/* The flag of the last selectflag call (1: brought into view); -1 when
+ * there was none since the reset. */
+int32_t lastselectflag();
+
+/* ---- hyperlinks ---- */
+
+/* A hyperlink of the document (kind 1 URL, 2 file, 3 anchor, 4 page, with
+ * its page); its id (from 1), or -1 for no such document. */
+int32_t addhyperlink(xtdocref d, int32_t kind, std::u16string name, std::u16string dest,
+                     int32_t page = 0);
+
+/* ---- files ---- */
+
+/* The Linux folder C:\ stands for ("/" after a reset). */
+void setroot(std::string linuxfolder);
+/* The next `times` opens (by filespec or by name) answer code, e.g. -49. */
+void setfilebusy(int32_t code, int32_t times);
+/* Ticks waited through delayticks since the reset (a virtual clock). */
+int32_t ticks();
+/* The host application's path as GetModuleFileNameA gives it for the
+ * process (a Windows path); empty: the running executable's. */
+void setapppath(std::string path);
+/* The folder of host location 2, where files open by name (a Windows or
+ * Linux path; empty: the default "C:\Windows"). */
+void setprefsfolder(std::string path);
+/* The folders the host's file search looks in, in order (empty after a reset). */
+void setsearchfolders(std::vector<std::string> folders);
+/* The document's two file paths (Windows or Linux; empty: never saved)
+ * and the flag that chooses (0 the first); false for no such document. */
+bool setdocfile(xtdocref d, std::string path, std::string second = {}, int32_t which = 0);
+/* Open file references and live filespec objects. */
+int32_t openfiles();
+int32_t livespecobjs();
+
 /* ---- dialog items ---- */
 
 /* Until the host has a user interface, a dialog item is a slot holding a
@@ -110,5 +148,45 @@ int32_t cursor();
 void setitemtext(int32_t item, std::u16string text);
 /* The item's text; nothing when the item was never set. */
 std::optional<std::u16string> itemtext(int32_t item);
+
+/* ---- windows, resource files, dialogs, menus, caret and selection ---- */
+
+/* The host's main window (made once, kept across resets). */
+xtwindow mainwindow();
+/* The document's window (made on first use); null for no such document. */
+xtwindow documentwindow(xtdocref d);
+/* The document's facing-pages setting (false for a new document). */
+void setfacingpages(xtdocref d, bool facing);
+/* A new empty resource file, as the host makes one for a plug-in's own
+ * file; -1 when references have run out. */
+int16_t newresourcefile();
+/* The current resource file (0, the host's own, after a reset). */
+int16_t curresfile();
+/* The item's state as last set (4 enabled, 2 disabled); nothing when never set. */
+std::optional<int32_t> itemstate(int32_t item);
+/* Opens a dialog with the rectangle (replacing an open one), closes it,
+ * and reads its rectangle back (nothing when none is open). */
+void opendialog(const xtrect& rect);
+void closedialog();
+std::optional<xtrect> dialogrect();
+/* A menu the plug-in made: its title and its items in order. */
+struct menuitem {
+    int16_t id;
+    std::u16string text;   /* empty for a separator */
+    bool separator;
+};
+struct hostmenu {
+    std::u16string title;
+    std::vector<menuitem> items;
+};
+/* Nothing for no such menu. */
+std::optional<hostmenu> menuof(xtmenuref m);
+/* Menus made since the reset. */
+int32_t menucount();
+/* Whether the text caret shows (false after a reset). */
+void setcaretshowing(bool showing);
+bool caretshowing();
+/* False once the box's selection display was switched off. */
+bool selectionshown(xtboxref b);
 
 }  // namespace host

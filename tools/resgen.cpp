@@ -89,20 +89,30 @@ static bool parsenumber(const std::string& s, long lo, long hi, long& value)
     return true;
 }
 
+// Characters of the Windows Latin bytes 0x80..0x9F (0: the byte has none).
+static const uint16_t cp1252high[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 // Windows Latin (code page 1252) byte of a character; -1 when it has none.
 static int cp1252byte(uint32_t c)
 {
-    static const uint16_t high[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<int>(c);
     for (int i = 0; i < 32; ++i)
-        if (high[i] != 0 && high[i] == c)
+        if (cp1252high[i] != 0 && cp1252high[i] == c)
             return 0x80 + i;
     return -1;
+}
+
+// The character of a Windows Latin byte (the five undefined bytes: themselves).
+static uint16_t cp1252char(unsigned char b)
+{
+    if (b >= 0x80 && b <= 0x9F && cp1252high[b - 0x80] != 0)
+        return cp1252high[b - 0x80];
+    return b;
 }
 
 static int hexdigit(char c)
@@ -241,6 +251,131 @@ static void compilestrqlists(const fs::path& dir, std::vector<resource>& out)
         out.push_back(std::move(r));
 }
 
+// Menus: menus/<menu id>.txt, one line per item: "item<TAB>text", "separator",
+// "popup<TAB>text" (the text may be left out) opening a popup whose items
+// follow up to "end". Stored as a Windows menu resource: the words 0 and 0,
+// then per item its 16-bit flags (0x10 popup, 0x80 last of its level, 0x800
+// separator), its 16-bit id unless it is a popup, and its text as UTF-16
+// with a NUL, a popup's items after it. Items are numbered menu id + 1, + 2,
+// ... in the order of the file; separators take id 0.
+namespace {
+
+struct menunode {
+    enum { item, separator, popup } kind = item;
+    std::string text;  // Windows Latin
+    std::vector<menunode> items;
+    int line = 0;
+};
+
+}  // namespace
+
+constexpr uint16_t kmenupopup = 0x10, kmenuend = 0x80, kmenuseparator = 0x800;
+constexpr int kmaxmenudepth = 8;
+
+static void putword(std::vector<unsigned char>& out, uint32_t w)
+{
+    out.push_back(static_cast<unsigned char>(w & 0xFF));
+    out.push_back(static_cast<unsigned char>(w >> 8 & 0xFF));
+}
+
+// Reads the items of one level up to "end" (or the end of the file at the top).
+static void readmenulevel(const std::vector<dataline>& lines, size_t& k, const fs::path& file,
+                          int depth, int openline, std::vector<menunode>& out)
+{
+    for (; k < lines.size(); ++k) {
+        const dataline& l = lines[k];
+        size_t tab = l.text.find('\t');
+        std::string word = l.text.substr(0, tab);
+        std::string text = tab == std::string::npos ? "" : l.text.substr(tab + 1);
+        menunode n;
+        n.line = l.number;
+        if (word == "end" && tab == std::string::npos) {
+            if (depth == 0)
+                fail(file, l.number, "\"end\" without a popup");
+            if (out.empty())
+                fail(file, openline, "a popup needs at least one item");
+            return;
+        } else if (word == "separator" && tab == std::string::npos) {
+            n.kind = menunode::separator;
+        } else if (word == "item" && tab != std::string::npos) {
+            n.text = tocp1252(text, file, l.number);
+        } else if (word == "popup") {
+            if (depth + 1 > kmaxmenudepth)
+                fail(file, l.number, "popups nested too deep");
+            n.kind = menunode::popup;
+            n.text = tocp1252(text, file, l.number);
+            ++k;
+            readmenulevel(lines, k, file, depth + 1, l.number, n.items);
+        } else {
+            fail(file, l.number,
+                 "expected \"item<TAB>text\", \"separator\", \"popup<TAB>text\" or \"end\"");
+        }
+        out.push_back(std::move(n));
+    }
+    if (depth > 0)
+        fail(file, openline, "popup without its \"end\"");
+}
+
+static void writemenulevel(const std::vector<menunode>& items, int32_t menuid, int32_t& count,
+                           std::vector<unsigned char>& out)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const menunode& n = items[i];
+        uint32_t flags = i + 1 == items.size() ? kmenuend : 0;
+        if (n.kind == menunode::popup)
+            flags |= kmenupopup;
+        if (n.kind == menunode::separator)
+            flags |= kmenuseparator;
+        putword(out, flags);
+        if (n.kind == menunode::item)
+            putword(out, static_cast<uint32_t>(menuid + ++count));
+        else if (n.kind == menunode::separator)
+            putword(out, 0);
+        for (char c : n.text)
+            putword(out, cp1252char(static_cast<unsigned char>(c)));
+        putword(out, 0);
+        if (n.kind == menunode::popup)
+            writemenulevel(n.items, menuid, count, out);
+    }
+}
+
+static void compilemenus(const fs::path& dir, std::vector<resource>& out)
+{
+    fs::path sub = dir / "menus";
+    if (!fs::is_directory(sub))
+        return;
+    std::vector<resource> menus;
+    for (const auto& e : fs::directory_iterator(sub)) {
+        if (!e.is_regular_file() || e.path().extension() != ".txt")
+            continue;
+        const fs::path& file = e.path();
+        long id;
+        if (!parsenumber(file.stem().string(), 1, 32767, id))
+            fail(file, 0, "a menu's file name must be its menu id (1..32767)");
+        std::vector<dataline> lines = readdatalines(file);
+        std::vector<menunode> items;
+        size_t k = 0;
+        readmenulevel(lines, k, file, 0, 0, items);
+        if (items.empty())
+            fail(file, 0, "a menu needs at least one item");
+        resource r;
+        r.typesymbol = "restype_menu";
+        r.id = static_cast<int32_t>(id);
+        r.symbol = "menu" + std::to_string(id);
+        putword(r.data, 0);
+        putword(r.data, 0);
+        int32_t count = 0;
+        writemenulevel(items, r.id, count, r.data);
+        if (r.id + count > 65535)
+            fail(file, 0, "item ids run past 65535");
+        menus.push_back(std::move(r));
+    }
+    std::sort(menus.begin(), menus.end(),
+              [](const resource& a, const resource& b) { return a.id < b.id; });
+    for (resource& r : menus)
+        out.push_back(std::move(r));
+}
+
 // The Windows string table: strings.txt, "N<TAB>text" per entry.
 static void compilestringtable(const fs::path& dir, std::vector<stringitem>& out)
 {
@@ -348,6 +483,7 @@ int main(int argc, char** argv)
         std::vector<resource> resources;
         std::vector<stringitem> strings;
         compilestrqlists(dir, resources);
+        compilemenus(dir, resources);
         compilestringtable(dir, strings);
         writeifchanged(argv[2], writesource(resources, strings));
     } catch (const resfailure& f) {

@@ -77,6 +77,8 @@ struct document {
     xtprojref project;
     int32 modified = 0;       /* "modified" changes noted */
     xtholder holder;          /* the document's holder of own data */
+    std::string files[2];     /* its two file paths (empty: none) */
+    int32 whichfile = 0;      /* which of them is its file: 0 the first */
     xtlistref pagelist;
     xtlistref sheetlist;
     bool showmasters = false; /* the page list is showing master pages */

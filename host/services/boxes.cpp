@@ -110,6 +110,36 @@ static int32 datacheck(int32 answer)
     return answer;
 }
 
+/* Makes the box (and its document) current; -43 for no such box. */
+template <int H>
+static int32 setcurbox(xtboxref b)
+{
+    if (host::failcall(group::box, "setcurbox", H))
+        return xtnomem;
+    if (host::findbox(b) == nullptr)
+        return -43;
+    host::setcurbox(b);
+    return 0;
+}
+
+/* 1 when the box is a text box (it has a story), else 0. */
+template <int H>
+static int32 istextbox(xtboxref b)
+{
+    host::logcall(group::box, "istextbox", H);
+    host::box* x = host::findbox(b);
+    return x != nullptr && x->story != 0 ? 1 : 0;
+}
+
+template <int H>
+static xtstoryref boxstory(xtboxref b)
+{
+    if (host::failcall(group::box, "boxstory", H))
+        return 0;
+    host::box* x = host::findbox(b);
+    return x ? x->story : 0;
+}
+
 template <int H>
 static const xtboxsvc boxsvc = {
     curbox<H>,        /* curbox */
@@ -121,6 +151,9 @@ static const xtboxsvc boxsvc = {
     putdata<H>,       /* putdata */
     getdata<H>,       /* getdata */
     datacheck<H>,     /* datacheck */
+    setcurbox<H>,     /* setcurbox */
+    istextbox<H>,     /* istextbox */
+    boxstory<H>,      /* boxstory */
 };
 
 host::servicetable host::boxtable(int face)

@@ -1,7 +1,9 @@
-/* The dialog service (xtdlgsvc): texts of dialog items. Until the host has
- * a user interface an item is a slot holding a UTF-16 text; setting a text
- * makes the slot, reading an item never set answers -43. Faces 8 and 7
- * pass string objects, face 6 length-prefixed Windows Latin strings. */
+/* The dialog service (xtdlgsvc): texts and states of dialog items, the
+ * open dialog's rectangle, and menus. Until the host has a user interface
+ * an item is a slot holding a UTF-16 text and a state; setting a text
+ * makes the slot, reading an item never set answers -43; the open dialog
+ * is a rectangle tests set; a menu is a title and a list of items. Faces 8
+ * and 7 pass string objects, face 6 length-prefixed Windows Latin strings. */
 #include <map>
 
 #include "host/services/services.h"
@@ -13,8 +15,16 @@ constexpr size_t kmaxitemtext = 256; /* units an item's text gives at most */
 
 namespace {
 
+constexpr int32 kfirstitemid = 0x1000; /* menu item ids the host hands out */
+constexpr int32 klastitemid = 0x7FFF;
+
 static struct dlgstate {
     std::map<xtdlgitem, std::u16string> items;
+    std::map<xtdlgitem, int32> states;
+    std::optional<xtrect> rect;            /* the open dialog's rectangle */
+    std::map<xtmenuref, host::hostmenu> menus;
+    xtmenuref nextmenu = 1;
+    int32 nextitemid = kfirstitemid;
 } ds;
 
 }  // namespace
@@ -99,6 +109,105 @@ static int32 getcombotext(xtdlgitem item, xthstr* out, int32 /*a*/, int32 /*b*/,
     return gettextof(item, out);
 }
 
+/* ---- item states, the dialog's rectangle, menus: all faces ---- */
+
+template <int H>
+static int32 getdlgrect(xtrect* out)
+{
+    if (host::failcall(group::dialog, "getdlgrect", H))
+        return xtnomem;
+    if (!ds.rect || out == nullptr)
+        return -43;
+    *out = *ds.rect;
+    return 0;
+}
+
+template <int H>
+static int32 setdlgrect(const xtrect* r)
+{
+    if (host::failcall(group::dialog, "setdlgrect", H))
+        return xtnomem;
+    if (!ds.rect || r == nullptr)
+        return -43;
+    ds.rect = *r;
+    return 0;
+}
+
+template <int H>
+static int32 setitemstate(xtdlgitem item, int32 state)
+{
+    if (host::failcall(group::dialog, "setitemstate", H))
+        return xtnomem;
+    ds.states[item] = state;
+    return 0;
+}
+
+/* A menu with the title; -1 without a place for it. */
+static int32 newmenuof(std::u16string title, xtmenuref* out)
+{
+    if (out == nullptr)
+        return -1;
+    *out = ds.nextmenu++;
+    ds.menus[*out].title = std::move(title);
+    return 0;
+}
+
+template <int H>
+static int32 newitemid(int16* out)
+{
+    if (host::failcall(group::dialog, "newitemid", H))
+        return xtnomem;
+    if (out == nullptr)
+        return -1;
+    if (ds.nextitemid > klastitemid)
+        return xtnomem;
+    *out = int16(ds.nextitemid++);
+    return 0;
+}
+
+/* Appends an item; -43 for no such menu. */
+static int32 additemof(xtmenuref m, int16 id, std::u16string text, bool separator)
+{
+    auto it = ds.menus.find(m);
+    if (it == ds.menus.end())
+        return -43;
+    it->second.items.push_back({id, std::move(text), separator});
+    return 0;
+}
+
+template <int H>
+static int32 newmenu(xthstr title, xtmenuref* out)
+{
+    if (host::failcall(group::dialog, "newmenu", H)) {
+        if (out)
+            *out = 0;
+        return xtnomem;
+    }
+    const std::u16string* t = title ? host::hstrget(title) : nullptr;
+    if (title != nullptr && t == nullptr)
+        return -43;
+    return newmenuof(t ? *t : std::u16string(), out);
+}
+
+template <int H>
+static int32 addmenuitem(xtmenuref m, int16 id, xthstr text)
+{
+    if (host::failcall(group::dialog, "addmenuitem", H))
+        return xtnomem;
+    const std::u16string* t = host::hstrget(text);
+    if (t == nullptr)
+        return -43;
+    return additemof(m, id, *t, false);
+}
+
+template <int H>
+static int32 addmenuseparator(xtmenuref m, int16 id)
+{
+    if (host::failcall(group::dialog, "addmenuseparator", H))
+        return xtnomem;
+    return additemof(m, id, std::u16string(), true);
+}
+
 /* ---- face 6: length-prefixed strings ---- */
 
 static int32 psettextof(xtdlgitem item, const unsigned char* pstr)
@@ -151,23 +260,56 @@ static int32 getcombotext6(xtdlgitem item, unsigned char* pstr, int32 /*a*/, int
     return host::failcall(group::dialog, "getcombotext", 6) ? xtnomem : pgettextof(item, pstr);
 }
 
+static int32 newmenu6(const unsigned char* title, xtmenuref* out)
+{
+    if (host::failcall(group::dialog, "newmenu", 6)) {
+        if (out)
+            *out = 0;
+        return xtnomem;
+    }
+    return newmenuof(title ? host::pstrtext(title) : std::u16string(), out);
+}
+
+static int32 addmenuitem6(xtmenuref m, int16 id, const unsigned char* pstr)
+{
+    if (host::failcall(group::dialog, "addmenuitem", 6))
+        return xtnomem;
+    if (pstr == nullptr)
+        return -43;
+    return additemof(m, id, host::pstrtext(pstr), false);
+}
+
 template <int H>
 static const xtdlgsvc<H> dlgsvc = {
-    settext<H>,      /* settext */
-    gettext<H>,      /* gettext */
-    setedittext<H>,  /* setedittext */
-    getedittext<H>,  /* getedittext */
-    setcombotext<H>, /* setcombotext */
-    getcombotext<H>, /* getcombotext */
+    settext<H>,          /* settext */
+    gettext<H>,          /* gettext */
+    setedittext<H>,      /* setedittext */
+    getedittext<H>,      /* getedittext */
+    setcombotext<H>,     /* setcombotext */
+    getcombotext<H>,     /* getcombotext */
+    getdlgrect<H>,       /* getdlgrect */
+    setdlgrect<H>,       /* setdlgrect */
+    setitemstate<H>,     /* setitemstate */
+    newmenu<H>,          /* newmenu */
+    newitemid<H>,        /* newitemid */
+    addmenuitem<H>,      /* addmenuitem */
+    addmenuseparator<H>, /* addmenuseparator */
 };
 
 static const xtdlgsvc<6> dlgsvc6 = {
-    settext6,      /* settext */
-    gettext6,      /* gettext */
-    setedittext6,  /* setedittext */
-    getedittext6,  /* getedittext */
-    setcombotext6, /* setcombotext */
-    getcombotext6, /* getcombotext */
+    settext6,            /* settext */
+    gettext6,            /* gettext */
+    setedittext6,        /* setedittext */
+    getedittext6,        /* getedittext */
+    setcombotext6,       /* setcombotext */
+    getcombotext6,       /* getcombotext */
+    getdlgrect<6>,       /* getdlgrect */
+    setdlgrect<6>,       /* setdlgrect */
+    setitemstate<6>,     /* setitemstate */
+    newmenu6,            /* newmenu */
+    newitemid<6>,        /* newitemid */
+    addmenuitem6,        /* addmenuitem */
+    addmenuseparator<6>, /* addmenuseparator */
 };
 
 host::servicetable host::dialogtable(int face)
@@ -182,7 +324,7 @@ host::servicetable host::dialogtable(int face)
 
 void host::dialogreset()
 {
-    ds.items.clear();
+    ds = dlgstate{};
 }
 
 void host::setitemtext(int32_t item, std::u16string text)
@@ -196,4 +338,40 @@ std::optional<std::u16string> host::itemtext(int32_t item)
     if (it == ds.items.end())
         return std::nullopt;
     return it->second;
+}
+
+std::optional<int32_t> host::itemstate(int32_t item)
+{
+    auto it = ds.states.find(item);
+    if (it == ds.states.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void host::opendialog(const xtrect& rect)
+{
+    ds.rect = rect;
+}
+
+void host::closedialog()
+{
+    ds.rect.reset();
+}
+
+std::optional<xtrect> host::dialogrect()
+{
+    return ds.rect;
+}
+
+std::optional<host::hostmenu> host::menuof(xtmenuref m)
+{
+    auto it = ds.menus.find(m);
+    if (it == ds.menus.end())
+        return std::nullopt;
+    return it->second;
+}
+
+int32_t host::menucount()
+{
+    return int32_t(ds.menus.size());
 }

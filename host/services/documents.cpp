@@ -1,9 +1,13 @@
 /* The document service (xtdocsvc): the current document, its project, the
- * changes noted, its page list and its master pages. Master names: face 8
- * answers a new string object, faces 7 and 6 write Windows Latin text into
- * the caller's 256-byte buffer. Masters are numbered from 3. */
+ * changes noted, its page list and its master pages, the host's main
+ * window and the documents' windows and facing-pages settings. Master
+ * names: face 8 answers a new string object, faces 7 and 6 write Windows
+ * Latin text into the caller's 256-byte buffer. Masters are numbered from 3. */
+#include <map>
+
 #include "host/model/document.h"
 #include "host/services/services.h"
+#include "win/winstandin.h"
 
 using host::group;
 
@@ -101,6 +105,83 @@ static int32 mastername(xtdocref d, int32 n, int32 form, xthstr* out, char* buf)
     return 0;
 }
 
+namespace {
+
+/* Window-level state of the documents, made on first use. */
+struct docview {
+    xtwindow window = nullptr;
+    bool facing = false;
+};
+
+static struct viewstate {
+    xtwindow mainwindow = nullptr;
+    std::map<xtdocref, docview> views;
+} vs;
+
+}  // namespace
+
+/* The document's window-level state; null for no such document. */
+static docview* viewof(xtdocref d)
+{
+    if (host::finddocument(d) == nullptr)
+        return nullptr;
+    docview& v = vs.views[d];
+    if (v.window == nullptr)
+        v.window = winnewwindow();
+    return &v;
+}
+
+template <int H>
+static xtwindow mainwindow(void)
+{
+    return host::failcall(group::document, "mainwindow", H) ? nullptr : host::mainwindow();
+}
+
+template <int H>
+static xtwindow docwindow(xtdocref d)
+{
+    if (host::failcall(group::document, "docwindow", H))
+        return nullptr;
+    docview* v = viewof(d);
+    return v ? v->window : nullptr;
+}
+
+template <int H>
+static int32 facingpages(xtdocref d, int32* yes)
+{
+    if (host::failcall(group::document, "facingpages", H))
+        return xtnomem;
+    docview* v = viewof(d);
+    if (v == nullptr || yes == nullptr)
+        return -43;
+    *yes = v->facing ? 1 : 0;
+    return 0;
+}
+
+xtwindow host::mainwindow()
+{
+    if (vs.mainwindow == nullptr)
+        vs.mainwindow = winnewwindow();
+    return vs.mainwindow;
+}
+
+xtwindow host::documentwindow(xtdocref d)
+{
+    docview* v = viewof(d);
+    return v ? v->window : nullptr;
+}
+
+void host::setfacingpages(xtdocref d, bool facing)
+{
+    if (docview* v = viewof(d))
+        v->facing = facing;
+}
+
+void host::documentsreset()
+{
+    vs.views.clear();
+}
+
 template <int H>
 static const xtdocsvc<H> docsvc = {
     curdoc<H>,           /* curdoc */
@@ -110,6 +191,9 @@ static const xtdocsvc<H> docsvc = {
     listshowsmasters<H>, /* listshowsmasters */
     mastercount<H>,      /* mastercount */
     mastername<H>,       /* mastername */
+    mainwindow<H>,       /* mainwindow */
+    docwindow<H>,        /* docwindow */
+    facingpages<H>,      /* facingpages */
 };
 
 host::servicetable host::documenttable(int face)

@@ -1,5 +1,6 @@
 /* Error reporting and the cursor (xterrsvc): reported errors go to a log
- * tests read; the cursor is the one last set. One table serves all faces. */
+ * tests read; the cursor is the one last set; the text caret shows until
+ * it is hidden. One table serves all faces. */
 #include <cstring>
 
 #include "host/services/services.h"
@@ -14,6 +15,7 @@ namespace {
 static struct errstate {
     std::vector<host::reportederror> log;
     int32 cursor = cursor_standard;
+    bool caret = false; /* the text caret is showing */
 } es;
 
 }  // namespace
@@ -33,9 +35,25 @@ static void setcursor(int32 cursor)
 }
 
 template <int H>
+static int32 caretshowing(void)
+{
+    host::logcall(group::error, "caretshowing", H);
+    return es.caret ? 1 : 0;
+}
+
+template <int H>
+static void hidecaret(void)
+{
+    host::logcall(group::error, "hidecaret", H);
+    es.caret = false;
+}
+
+template <int H>
 static const xterrsvc errsvc = {
-    reporterror<H>, /* reporterror */
-    setcursor<H>,   /* setcursor */
+    reporterror<H>,  /* reporterror */
+    setcursor<H>,    /* setcursor */
+    caretshowing<H>, /* caretshowing */
+    hidecaret<H>,    /* hidecaret */
 };
 
 host::servicetable host::errortable(int face)
@@ -52,6 +70,7 @@ void host::errorreset()
 {
     es.log.clear();
     es.cursor = cursor_standard;
+    es.caret = false;
 }
 
 const std::vector<host::reportederror>& host::errorlog()
@@ -62,4 +81,14 @@ const std::vector<host::reportederror>& host::errorlog()
 int32_t host::cursor()
 {
     return es.cursor;
+}
+
+void host::setcaretshowing(bool showing)
+{
+    es.caret = showing;
+}
+
+bool host::caretshowing()
+{
+    return es.caret;
 }

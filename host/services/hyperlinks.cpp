@@ -1,11 +1,123 @@
 /* The hyperlink service (xtlinksvc): the name of the named anchor over a
- * range of a story. Faces 8 and 7 fill a filled string, face 6 a 256-byte
- * Windows Latin buffer. *start is left where it was. */
+ * range of a story (faces 8 and 7 fill a filled string, face 6 a 256-byte
+ * Windows Latin buffer; *start is left where it was), and the hyperlinks
+ * of the documents with their descriptions by id. */
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "host/model/document.h"
 #include "host/services/services.h"
 #include "xtapi/xthyperlink.h"
 
 using host::group;
+
+namespace {
+
+struct hyperlink {
+    int32 kind;
+    int32 page;
+    std::u16string name;
+    std::u16string dest;
+};
+
+}  // namespace
+
+/* The hyperlinks of each document; id n is element n - 1. */
+static std::map<xtdocref, std::vector<hyperlink>> links;
+
+int32_t host::addhyperlink(xtdocref d, int32_t kind, std::u16string name, std::u16string dest,
+                           int32_t page)
+{
+    if (host::finddocument(d) == nullptr)
+        return -1;
+    std::vector<hyperlink>& l = links[d];
+    l.push_back({kind, page, std::move(name), std::move(dest)});
+    return int32_t(l.size());
+}
+
+void host::hyperlinksreset()
+{
+    links.clear();
+}
+
+/* The document's hyperlink of the id; null when none. */
+static const hyperlink* findlink(xtdocref d, int32 id)
+{
+    auto it = links.find(d);
+    if (it == links.end() || id < 1 || id > int32(it->second.size()))
+        return nullptr;
+    return &it->second[size_t(id - 1)];
+}
+
+/* Face 8: the texts as new string objects the caller releases. */
+static int32 getlink8(xtdocref d, int32 id, xtlinkdesc<8>* out)
+{
+    if (host::failcall(group::hyperlink, "getlink", 8))
+        return xtnomem;
+    const hyperlink* l = findlink(d, id);
+    if (l == nullptr || out == nullptr)
+        return -43;
+    xthstr name = host::hstrmake(l->name);
+    xthstr dest = host::hstrmake(l->dest);
+    if (name == nullptr || dest == nullptr) {
+        host::releasehstr(name);
+        host::releasehstr(dest);
+        return xtnomem;
+    }
+    *out = {l->kind, l->page, name, dest};
+    return 0;
+}
+
+static void releaselink8(xtlinkdesc<8>* desc)
+{
+    host::logcall(group::hyperlink, "releaselink", 8);
+    if (desc == nullptr)
+        return;
+    host::releasehstr(desc->name);
+    host::releasehstr(desc->dest);
+    desc->name = desc->dest = nullptr;
+}
+
+/* Face 7: the name in UTF-16 (at most 255 units). */
+static void putname(const std::u16string& name, xtlinkdesc<7>* out)
+{
+    size_t n = std::min<size_t>(name.size(), 255);
+    std::copy_n(name.begin(), n, out->name);
+    out->name[n] = 0;
+    out->namelen = int16(n);
+}
+
+/* Face 6: the name as Windows Latin text. */
+static void putname(const std::u16string& name, xtlinkdesc<6>* out)
+{
+    host::latinput(name, out->name, sizeof out->name);
+}
+
+/* Faces 7 and 6: the texts copied into the description, the destination
+ * as Windows Latin text. */
+template <int H>
+static int32 getlinkplain(xtdocref d, int32 id, xtlinkdesc<H>* out)
+{
+    if (host::failcall(group::hyperlink, "getlink", H))
+        return xtnomem;
+    const hyperlink* l = findlink(d, id);
+    if (l == nullptr || out == nullptr)
+        return -43;
+    *out = {};
+    out->kind = l->kind;
+    out->page = l->page;
+    putname(l->name, out);
+    host::latinput(l->dest, out->dest, sizeof out->dest);
+    return 0;
+}
+
+/* Faces 7 and 6 keep their texts in the description: nothing to release. */
+template <int H>
+static void releaselinkplain(xtlinkdesc<H>* /*desc*/)
+{
+    host::logcall(group::hyperlink, "releaselink", H);
+}
 
 /* The anchor over [*start, end); null when none. */
 static const host::storyanchor* anchorof(xtstoryref s, const int32* start, int32 end)
@@ -40,20 +152,29 @@ static int32 anchorname6(xtstoryref s, int32* start, int32 end, char* buf)
     return 0;
 }
 
-template <int H>
-static const xtlinksvc<H> linksvc = {
-    anchorname<H>, /* anchorname */
+static const xtlinksvc<8> linksvc8 = {
+    anchorname<8>,  /* anchorname */
+    getlink8,       /* getlink */
+    releaselink8,   /* releaselink */
+};
+
+static const xtlinksvc<7> linksvc7 = {
+    anchorname<7>,          /* anchorname */
+    getlinkplain<7>,        /* getlink */
+    releaselinkplain<7>,    /* releaselink */
 };
 
 static const xtlinksvc<6> linksvc6 = {
-    anchorname6, /* anchorname */
+    anchorname6,            /* anchorname */
+    getlinkplain<6>,        /* getlink */
+    releaselinkplain<6>,    /* releaselink */
 };
 
 host::servicetable host::hyperlinktable(int face)
 {
     switch (face) {
-    case 8: return {&linksvc<8>, sizeof(xtlinksvc<8>)};
-    case 7: return {&linksvc<7>, sizeof(xtlinksvc<7>)};
+    case 8: return {&linksvc8, sizeof(xtlinksvc<8>)};
+    case 7: return {&linksvc7, sizeof(xtlinksvc<7>)};
     case 6: return {&linksvc6, sizeof(xtlinksvc<6>)};
     default: return {nullptr, 0};
     }

@@ -1,8 +1,10 @@
 /* The resource service (xtressvc): tables of resources registered as
- * resource files, resources read back as new handles, and items of "STRQ"
+ * resource files, resources read back as new handles, items of "STRQ"
  * string lists (E7 03, then NUL-terminated Windows Latin items, then one
- * closing NUL). Lists are read defensively: a malformed one never leads to
- * a read outside its bytes. */
+ * closing NUL), and the current resource file (0, the host's own, at
+ * first). Lists are read defensively: a malformed one never leads to a
+ * read outside its bytes. */
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -27,6 +29,7 @@ static struct resstate {
     std::map<int16, std::vector<resource>> files;
     int16 next = 1;
     int32 lasterror = 0;
+    int16 current = 0;
 } rs;
 
 }  // namespace
@@ -159,6 +162,45 @@ static int32 readliststring(int16 fileref, int16 list, int16 item, char* buf)
     return rs.lasterror = 0;
 }
 
+template <int H>
+static int16 curresfile(void)
+{
+    host::logcall(group::resource, "curresfile", H);
+    return rs.current;
+}
+
+template <int H>
+static void useresfile(int16 fileref)
+{
+    host::logcall(group::resource, "useresfile", H);
+    rs.current = fileref;
+}
+
+/* fileref holds a copy of the resources' entries besides its own (an entry
+ * of both keeps the resources' bytes). */
+template <int H>
+static int32 registerresources(int16 resources, int16 fileref)
+{
+    if (host::failcall(group::resource, "registerresources", H))
+        return rs.lasterror = xtnomem;
+    auto from = rs.files.find(resources);
+    auto to = rs.files.find(fileref);
+    if (from == rs.files.end() || to == rs.files.end())
+        return rs.lasterror = -43;
+    if (from == to)
+        return rs.lasterror = 0;
+    for (const resource& r : from->second) {
+        auto same = std::find_if(to->second.begin(), to->second.end(), [&](const resource& t) {
+            return t.type == r.type && t.id == r.id;
+        });
+        if (same != to->second.end())
+            *same = r;
+        else
+            to->second.push_back(r);
+    }
+    return rs.lasterror = 0;
+}
+
 /* Faces 7 and 6 have no string objects: their getliststring slot is null
  * and they read list items with readliststring. */
 template <int H>
@@ -169,6 +211,9 @@ static const xtressvc<H> ressvc = {
     reserror<H>,                               /* reserror */
     H == 8 ? getliststring<H> : nullptr,       /* getliststring */
     readliststring<H>,                         /* readliststring */
+    curresfile<H>,                             /* curresfile */
+    useresfile<H>,                             /* useresfile */
+    registerresources<H>,                      /* registerresources */
 };
 
 host::servicetable host::resourcetable(int face)
@@ -186,4 +231,19 @@ void host::resourcereset()
     rs.files.clear();
     rs.next = 1;
     rs.lasterror = 0;
+    rs.current = 0;
+}
+
+int16 host::newresourcefile()
+{
+    if (rs.next <= 0)
+        return -1;
+    int16 ref = rs.next++;
+    rs.files[ref];
+    return ref;
+}
+
+int16 host::curresfile()
+{
+    return rs.current;
 }

@@ -56,6 +56,10 @@ void errorreset();
 void dialogreset();
 void stylesreset();
 void modelreset();
+void filesreset();
+void textreset();
+void hyperlinksreset();
+void documentsreset();
 
 /* ---- handles for the services' own use (neither logged nor failed) ---- */
 

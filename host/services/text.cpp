@@ -2,6 +2,8 @@
  * the range's start), the selection and its attributes, the current story
  * and story lengths. Positions are clamped to the story. Face 6 counts
  * positions in bytes, which are the host's units one for one. */
+#include <set>
+
 #include "host/services/facerecords.h"
 #include "xtapi/xttext.h"
 
@@ -121,6 +123,56 @@ static int32 storylength(xtstoryref s)
     return st ? st->length() : -1;
 }
 
+/* The flag of the last selectflag call, -1 none since the reset. */
+static int32 lastflag = -1;
+
+/* Sets the selection like setselection and keeps the flag (1: the
+ * selection is also brought into view) for lastselectflag. */
+template <int H>
+static int32 selectflag(xtstoryref s, int32 start, int32 end, int32 flag)
+{
+    if (host::failcall(group::text, "selectflag", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr)
+        return -43;
+    st->select(start, end);
+    lastflag = flag;
+    return 0;
+}
+
+int32_t host::lastselectflag()
+{
+    return lastflag;
+}
+
+/* Text boxes whose selection display is switched off. */
+static std::set<xtboxref> selectionhidden;
+
+/* Switches the box's selection display off; -43 for no text box. */
+template <int H>
+static int32 selectionoff(xtboxref b)
+{
+    if (host::failcall(group::text, "selectionoff", H))
+        return xtnomem;
+    host::box* bx = host::findbox(b);
+    if (bx == nullptr || bx->story == 0)
+        return -43;
+    selectionhidden.insert(b);
+    return 0;
+}
+
+bool host::selectionshown(xtboxref b)
+{
+    return selectionhidden.count(b) == 0;
+}
+
+void host::textreset()
+{
+    lastflag = -1;
+    selectionhidden.clear();
+}
+
 template <int H>
 static const xttextsvc<H> textsvc = {
     getcharattrs<H>,    /* getcharattrs */
@@ -131,6 +183,8 @@ static const xttextsvc<H> textsvc = {
     getselparaattrs<H>, /* getselparaattrs */
     curstory<H>,        /* curstory */
     storylength<H>,     /* storylength */
+    selectflag<H>,      /* selectflag */
+    selectionoff<H>,    /* selectionoff */
 };
 
 host::servicetable host::texttable(int face)

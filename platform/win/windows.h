@@ -3,6 +3,7 @@
 // Organised by service: add a new service as a section of its own at the end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Plug-in modules are compiled with hidden visibility: the calls must be
@@ -112,3 +113,367 @@ inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
 // address). Answers TRUE, or FALSE (and null) without that flag or for an
 // address in no module.
 WINAPI_EXPORT BOOL GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module);
+
+// ---------------------------------------------------------------------------
+// Files, the module's path, code-page conversion and the environment search
+//
+// 8-bit paths are Windows Latin. C:\ is the stand-in's root folder (see
+// winstandin.h); names match ignoring case; a Linux absolute path also
+// names its file.
+
+inline constexpr DWORD MAX_PATH = 260;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr UINT CP_ACP = 0;  // Windows Latin here
+
+// FILE_ATTRIBUTE_DIRECTORY for a folder, else FILE_ATTRIBUTE_NORMAL, with
+// FILE_ATTRIBUTE_READONLY when it cannot be written; INVALID_FILE_ATTRIBUTES
+// when nothing is there (or for a null path).
+WINAPI_EXPORT DWORD GetFileAttributesA(LPCSTR path);
+// The module's file as a Windows path; module 0 is the process (the host
+// application). When it fits in size bytes: the path and a NUL, answering
+// its length; else size - 1 bytes and a NUL, answering size (cut). 0 for an
+// unknown module or size 0.
+WINAPI_EXPORT DWORD GetModuleFileNameA(HMODULE module, LPSTR buf, DWORD size);
+// Code page CP_ACP (or 1252) to UTF-16; count -1: up to and with the NUL.
+// With cap 0 the units needed; else the units written, or 0 when they do
+// not fit, for another code page, a null source or a count of 0.
+WINAPI_EXPORT int MultiByteToWideChar(UINT codepage, DWORD flags, LPCSTR src, int count,
+                                      LPWSTR dst, int cap);
+// Looks for the file in the current folder, then in each folder of the
+// semicolon-separated list in the environment variable; the first path
+// that exists goes into buf (size bytes, with its NUL). 0 when found;
+// ENOENT (buf emptied) when not; ERANGE (buf emptied) when the path does
+// not fit; EINVAL for a null argument or size 0.
+WINAPI_EXPORT int _searchenv_s(LPCSTR file, LPCSTR varname, LPSTR buf, std::size_t size);
+
+// ---------------------------------------------------------------------------
+// Shell links (COM): just the shortcut object and the methods used on it
+
+typedef LONG HRESULT;
+typedef std::uint32_t ULONG;
+
+struct GUID {
+  std::uint32_t Data1;
+  std::uint16_t Data2, Data3;
+  std::uint8_t Data4[8];
+};
+typedef GUID CLSID;
+typedef GUID IID;
+typedef const GUID& REFCLSID;
+typedef const GUID& REFIID;
+
+constexpr bool operator==(const GUID& a, const GUID& b) {
+  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+  for (int i = 0; i < 8; ++i)
+    if (a.Data4[i] != b.Data4[i]) return false;
+  return true;
+}
+
+inline constexpr CLSID CLSID_ShellLink = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IUnknown = {0x00000000, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IShellLinkA = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_NOINTERFACE = HRESULT(0x80004002u);
+inline constexpr HRESULT E_POINTER = HRESULT(0x80004003u);
+inline constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
+inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = HRESULT(0x80040154u);
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = HRESULT(0x80040110u);
+
+inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+inline constexpr DWORD STGM_READ = 0x0;
+inline constexpr DWORD SLR_NO_UI = 0x1;
+inline constexpr DWORD SLR_ANY_MATCH = 0x2;
+inline constexpr DWORD SLGP_UNCPRIORITY = 0x2;
+
+struct WIN32_FIND_DATAA;  // never filled here: pass null
+
+struct IUnknown {
+  virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
+  virtual ULONG Release() = 0;
+
+protected:
+  ~IUnknown() = default;
+};
+
+struct IPersistFile : IUnknown {
+  // Reads the shortcut: a Shell Link file (its local base path) or a
+  // symbolic link (its target). E_FAIL for anything else.
+  virtual HRESULT Load(LPCWSTR path, DWORD mode) = 0;
+
+protected:
+  ~IPersistFile() = default;
+};
+
+struct IShellLinkA : IUnknown {
+  // The target of the loaded link into buf (cap bytes with the NUL): S_OK;
+  // S_FALSE with buf emptied when nothing is loaded or it does not fit.
+  virtual HRESULT GetPath(LPSTR buf, int cap, WIN32_FIND_DATAA* data, DWORD flags) = 0;
+  // S_OK when a link is loaded, else E_FAIL; never shows anything.
+  virtual HRESULT Resolve(HWND owner, DWORD flags) = 0;
+
+protected:
+  ~IShellLinkA() = default;
+};
+
+// Makes a shortcut object (CLSID_ShellLink, CLSCTX_INPROC_SERVER, no outer
+// object) and answers the interface asked for in *out (null on failure).
+WINAPI_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context,
+                                       REFIID iid, void** out);
+
+// ---------------------------------------------------------------------------
+// Global memory and the clipboard
+//
+// One clipboard for the process, shared by host and plug-in. CF_TEXT holds
+// Windows Latin text, CF_UNICODETEXT UTF-16 text, each NUL-terminated; a
+// clipboard holding one also offers the other, converted when it is asked
+// for ('?' for a character Windows Latin lacks).
+
+typedef void* HANDLE;
+typedef HANDLE HGLOBAL;
+typedef void* LPVOID;
+typedef std::size_t SIZE_T;
+
+inline constexpr UINT GMEM_FIXED = 0x0;
+inline constexpr UINT GMEM_MOVEABLE = 0x2;
+inline constexpr UINT GMEM_ZEROINIT = 0x40;
+inline constexpr UINT CF_TEXT = 1;
+inline constexpr UINT CF_UNICODETEXT = 13;
+
+// A block of size bytes, cleared with GMEM_ZEROINIT; null when out of memory.
+WINAPI_EXPORT HGLOBAL GlobalAlloc(UINT flags, SIZE_T size);
+// The block's bytes, counting one lock; null for an unknown handle.
+WINAPI_EXPORT LPVOID GlobalLock(HGLOBAL mem);
+// Takes one lock away; TRUE while locks remain, else FALSE.
+WINAPI_EXPORT BOOL GlobalUnlock(HGLOBAL mem);
+// Frees the block and answers null; answers the handle itself (freeing
+// nothing) for an unknown handle or a block the clipboard owns.
+WINAPI_EXPORT HGLOBAL GlobalFree(HGLOBAL mem);
+// The block's size in bytes; 0 for an unknown handle.
+WINAPI_EXPORT SIZE_T GlobalSize(HGLOBAL mem);
+// Length of a NUL-terminated string in bytes (in units); 0 for null.
+WINAPI_EXPORT int lstrlenA(LPCSTR s);
+WINAPI_EXPORT int lstrlenW(LPCWSTR s);
+
+// Opens the clipboard for the window (null allowed); FALSE when it is open
+// already, here or elsewhere (busy).
+WINAPI_EXPORT BOOL OpenClipboard(HWND owner);
+// FALSE when the clipboard is not open.
+WINAPI_EXPORT BOOL CloseClipboard();
+// Whether the clipboard offers the format; it need not be open.
+WINAPI_EXPORT BOOL IsClipboardFormatAvailable(UINT format);
+// Frees all the clipboard's data; the window that opened it becomes its
+// owner. FALSE when the clipboard is not open.
+WINAPI_EXPORT BOOL EmptyClipboard();
+// The format's block, owned by the clipboard (valid until it is emptied or
+// the format set again); null when the clipboard is not open or lacks it.
+WINAPI_EXPORT HANDLE GetClipboardData(UINT format);
+// Puts the block on the clipboard under the format, replacing that
+// format's data; from then on the clipboard owns the block. Null (and the
+// caller keeps the block) when the clipboard is not open, the handle is no
+// unlocked global block, the format is not a text format, or the
+// clipboard refuses the data.
+WINAPI_EXPORT HANDLE SetClipboardData(UINT format, HANDLE mem);
+
+// ---------------------------------------------------------------------------
+// Ini files
+//
+// A file name without a folder is looked for in the Windows folder (a
+// setting of the stand-in, see winstandin.h); a name with a folder is a
+// Windows-style or Linux path.
+
+// Copies the value of the key in [section] of the file into buf (at most
+// size - 1 bytes and a NUL), without the blanks around it and without one
+// pair of matching quotes around it; when the file, the section or the key
+// is missing, the default (null: empty) instead. Section and key names
+// match ignoring case; lines starting with ';' are comments. Answers the
+// bytes copied. A null section or key lists nothing: the default is copied.
+WINAPI_EXPORT DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf,
+                                             DWORD size, LPCSTR file);
+
+// ---------------------------------------------------------------------------
+// Menus from the menu resources of modules
+//
+// A menu resource: two 16-bit words (version 0, then the bytes of header
+// that follow), then the items of the top level. Each item: 16-bit flags
+// (MF_POPUP, MF_END on the last item of its level, MF_SEPARATOR,
+// MF_GRAYED, MF_CHECKED), a 16-bit id unless it is a popup, and its
+// NUL-terminated UTF-16 text; a popup's own items follow it. An item with
+// id 0 and no text is a separator too. Little-endian throughout.
+
+struct HMENU__;
+typedef HMENU__* HMENU;
+
+inline constexpr UINT MF_BYCOMMAND = 0x0;
+inline constexpr UINT MF_BYPOSITION = 0x400;
+inline constexpr UINT MF_GRAYED = 0x1;
+inline constexpr UINT MF_DISABLED = 0x2;
+inline constexpr UINT MF_CHECKED = 0x8;
+inline constexpr UINT MF_POPUP = 0x10;
+inline constexpr UINT MF_END = 0x80;
+inline constexpr UINT MF_SEPARATOR = 0x800;
+
+// A resource named by its number.
+inline LPCSTR MAKEINTRESOURCEA(unsigned id) {
+  return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id & 0xFFFF));
+}
+
+// A new menu built from the module's menu resource (a MAKEINTRESOURCEA
+// number); null when the module has no such menu or it is malformed.
+WINAPI_EXPORT HMENU LoadMenuA(HINSTANCE module, LPCSTR name);
+// The popup at the position, owned by its menu; null when it is no popup.
+WINAPI_EXPORT HMENU GetSubMenu(HMENU menu, int pos);
+// Items of the menu; -1 for no menu.
+WINAPI_EXPORT int GetMenuItemCount(HMENU menu);
+// The item's text (MF_BYPOSITION: item is a position, else an id, searched
+// through the popups too) as Windows Latin into buf: at most cap - 1 bytes
+// and a NUL; answers the bytes copied; with a null buf or cap 0, the length.
+// 0 for no such item.
+WINAPI_EXPORT int GetMenuStringA(HMENU menu, UINT item, LPSTR buf, int cap, UINT flags);
+// The item's flags (MF_SEPARATOR, MF_GRAYED, MF_CHECKED; a popup: MF_POPUP
+// with its item count in bits 8-15); 0xFFFFFFFF for no such item.
+WINAPI_EXPORT UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+// Destroys the menu and its popups; FALSE for no menu or a popup of another.
+WINAPI_EXPORT BOOL DestroyMenu(HMENU menu);
+
+// ---------------------------------------------------------------------------
+// Keys
+
+typedef std::int16_t SHORT;
+
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;  // Alt
+inline constexpr int VK_LSHIFT = 0xA0;
+inline constexpr int VK_RSHIFT = 0xA1;
+inline constexpr int VK_LCONTROL = 0xA2;
+inline constexpr int VK_RCONTROL = 0xA3;
+inline constexpr int VK_LMENU = 0xA4;
+inline constexpr int VK_RMENU = 0xA5;
+
+// Bit 0x8000 set while the key is held (as the stand-in's hook says); the
+// keys Shift, Ctrl and Alt count as held when either side's key is.
+WINAPI_EXPORT SHORT GetAsyncKeyState(int key);
+
+// ---------------------------------------------------------------------------
+// Window redraw
+
+typedef std::uintptr_t WPARAM;
+typedef std::intptr_t LPARAM;
+typedef std::intptr_t LRESULT;
+struct HRGN__;
+typedef HRGN__* HRGN;
+
+struct RECT {
+  LONG left, top, right, bottom;
+};
+
+inline constexpr UINT RDW_INVALIDATE = 0x1;
+inline constexpr UINT RDW_ALLCHILDREN = 0x80;
+inline constexpr UINT WM_SETREDRAW = 0x000B;
+
+// Records the redraw of the window (see winstandin.h); FALSE for null.
+WINAPI_EXPORT BOOL RedrawWindow(HWND window, const RECT* update, HRGN region, UINT flags);
+// WM_SETREDRAW: wparam 0 switches the window's redrawing off, any other
+// value on; answers 0. Other messages are answered 0 without effect.
+WINAPI_EXPORT LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// ---------------------------------------------------------------------------
+// Graphics: device contexts, palettes and drawing bitmaps
+//
+// Colours are 0x00BBGGRR. A device context made by the stand-in's hook
+// draws into an RGB surface of its own; the screen's context draws nowhere.
+
+typedef std::uint8_t BYTE;
+typedef std::uint16_t WORD;
+typedef DWORD COLORREF;
+typedef void* HGDIOBJ;
+struct HDC__;
+typedef HDC__* HDC;
+struct HPALETTE__;
+typedef HPALETTE__* HPALETTE;
+
+inline constexpr int RASTERCAPS = 38;
+inline constexpr int RC_PALETTE = 0x100;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr int GDI_ERROR = -1;
+
+struct PALETTEENTRY {
+  BYTE peRed, peGreen, peBlue, peFlags;
+};
+
+// Followed by palNumEntries - 1 more entries.
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // below 0: rows from the top down
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+  BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+
+// Followed by the rest of the colour table.
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+// The screen's device context (for any window); ReleaseDC answers 1.
+WINAPI_EXPORT HDC GetDC(HWND window);
+WINAPI_EXPORT int ReleaseDC(HWND window, HDC dc);
+// RASTERCAPS: RC_PALETTE when the display is palette-based (a setting of
+// the stand-in); 0 for any other index or no context.
+WINAPI_EXPORT int GetDeviceCaps(HDC dc, int index);
+// A palette of palNumEntries (1 to 256) entries; null for a version other
+// than 0x300 or a bad count.
+WINAPI_EXPORT HPALETTE CreatePalette(const LOGPALETTE* palette);
+// Selects the palette into the context and answers the one it replaces;
+// null for an unknown context or palette.
+WINAPI_EXPORT HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
+// Maps the selected palette's entries; answers their count, or GDI_ERROR.
+WINAPI_EXPORT UINT RealizePalette(HDC dc);
+// Deletes a palette that no context has selected; FALSE otherwise.
+WINAPI_EXPORT BOOL DeleteObject(HGDIOBJ object);
+// Draws the source rectangle of the bitmap (origin: the bottom-left corner
+// for a bottom-up bitmap, the top-left for a top-down one) into the
+// destination rectangle, stretched, combining with SRCCOPY, SRCAND or
+// SRCPAINT; clipped to the surface. Uncompressed 1, 4 and 8-bit bitmaps
+// with colour tables (biClrUsed entries, 0: all) and 24-bit ones; rows of
+// whole 32-bit words. Answers the rows of the source rectangle, or 0 for
+// another format, usage or operation, a size below 1, or a source
+// rectangle outside the bitmap.
+WINAPI_EXPORT int StretchDIBits(HDC dc, int xdest, int ydest, int destwidth, int destheight,
+                                int xsrc, int ysrc, int srcwidth, int srcheight, const void* bits,
+                                const BITMAPINFO* info, UINT usage, DWORD rop);
+
+// ---------------------------------------------------------------------------
+// Character types
+
+// TRUE for a Windows Latin byte that is a letter or a decimal digit (ICU).
+WINAPI_EXPORT BOOL IsCharAlphaNumericA(char c);

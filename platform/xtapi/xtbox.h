@@ -17,4 +17,7 @@ struct xtboxsvc {
     /* a new handle with a copy of the data, 0 when the holder has none under the id */
     xthandle (*getdata)(xtholder h, uint32 id);
     int32 (*datacheck)(int32 answer);                  /* the host's result check after storing */
+    int32 (*setcurbox)(xtboxref b);                    /* makes the box current; 0 or -43 */
+    int32 (*istextbox)(xtboxref b);                    /* 1 a text box, 0 any other (or none) */
+    xtstoryref (*boxstory)(xtboxref b);                /* the text box's story, 0 none */
 };

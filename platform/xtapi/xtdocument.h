@@ -5,6 +5,9 @@
 
 typedef int32 xtprojref; /* the project a document belongs to */
 
+struct HWND__;
+typedef HWND__* xtwindow; /* a Windows window (HWND), null = none */
+
 enum : int32 { docchange_modified = 3 };
 enum : int32 { mastername_applied = 0, mastername_other = 1 };
 
@@ -17,4 +20,7 @@ template <int H> struct xtdocsvc {
     int32 (*mastercount)(xtdocref d);                /* the master count: masters are numbered 3 up to it */
     /* the name of master n in one of its two forms, as a new object (hosts 7 and 6: 8-bit into buf) */
     int32 (*mastername)(xtdocref d, int32 n, int32 form, xthstr* out, char* buf);
+    xtwindow (*mainwindow)(void);                    /* the host's main window */
+    xtwindow (*docwindow)(xtdocref d);               /* the document's window, null for none */
+    int32 (*facingpages)(xtdocref d, int32* yes);    /* the document has facing pages; 0 or -43 */
 };

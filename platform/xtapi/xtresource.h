@@ -23,4 +23,10 @@ template <int H> struct xtressvc {
     /* item of a string list as 8-bit text into buf (256 bytes, cut at 255); 0, or -43
        with buf untouched */
     int32 (*readliststring)(int16 fileref, int16 list, int16 item, char* buf);
+    int16 (*curresfile)(void);                     /* the current resource file */
+    void (*useresfile)(int16 fileref);             /* makes it the current resource file */
+    /* makes the resource file fileref (the host's reference of the plug-in's
+       own file) hold the resources of the file `resources` too; 0, or -43 when
+       either is no resource file */
+    int32 (*registerresources)(int16 resources, int16 fileref);
 };

@@ -17,4 +17,8 @@ template <int H> struct xttextsvc {
     int32 (*getselparaattrs)(xtstoryref s, paraattrs* out, int16* id);
     xtstoryref (*curstory)(void);                      /* the current box's story, 0 none */
     int32 (*storylength)(xtstoryref s);                /* in units */
+    /* sets the selection (clamped); flag 1 also brings it into view */
+    int32 (*selectflag)(xtstoryref s, int32 start, int32 end, int32 flag);
+    /* switches the selection display of the text box off; 0 or -43 */
+    int32 (*selectionoff)(xtboxref b);
 };

@@ -97,7 +97,9 @@ void* memalloc(int32 size)
         return nullptr;
     if (size > blocksize)
         return memalloclarge(size);
-    int32 rounded = (size + 3) & ~3;
+    /* multiples of 8 keep the pointers and 64-bit fields of records made
+     * here aligned */
+    int32 rounded = (size + 7) & ~7;
     for (int32 i = arena.candidate;; i++) {
         if (i == arena.slots && !growtable())
             return nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/encodings.h"
+#include "foundation/files.h"
 #include "foundation/messages.h"
 #include "foundation/owndata.h"
 #include "foundation/ustring.h"
@@ -515,6 +516,23 @@ int16 openfilespec(const filespec* fs, int32 perm, int16* ref)
     if (fs == nullptr)
         return xtbadname;
     return int16(xt.file.openspec(fs, perm, ref != nullptr ? ref : &scratch));
+}
+
+/* picfileimport: the record's file as a host object, imported into the
+ * box; the object is released whatever the import answers. */
+int32 picfileimport(xthandle pf, xtboxref box, int32 a, int32 b, int32 c)
+{
+    filespec fs{};
+    int16 found = picfilegetspec(pf, &fs);
+    if (found != 0)
+        return found;
+    xtfsobj o = nullptr;
+    int32 result = xt.file.newspecobj(&fs, &o);
+    if (result != 0 || o == nullptr)
+        return result != 0 ? result : xtnomem;
+    result = xt.pic.importfile(o, box, a, b, c);
+    xt.file.releasespecobj(o);
+    return result;
 }
 
 #endif /* MORVIT_HOST == 8 */

@@ -21,8 +21,7 @@ static constexpr int32 culpritmax = 32;
 /* The private 8-bit buffer through which msgbufw is fetched. */
 static char msgbufw8[msgbufsize];
 
-/* Appends text to an 8-bit buffer of cap bytes, cutting what does not fit. */
-static void cstrappendcut(char* buf, int32 cap, const char* text, int32 count)
+void cstrappendcut(char* buf, int32 cap, const char* text, int32 count)
 {
     int32 len = int32(std::strlen(buf));
     int32 room = cap - 1 - len;

@@ -45,5 +45,8 @@ int16 alertwarning(const char* text); /* counts a warning, shows it; -1 */
 int16 alertsubst(int32 culpritlen, const char* culprit, int16 list, int16 item, const char* suffix);
 /* Reports a failed self-consistency check of the named routine; -1. */
 int16 checkfailed(const char* name);
+/* Appends count bytes of text to the NUL-terminated text in buf (cap
+ * bytes), cutting what does not fit; buf always stays terminated. */
+void cstrappendcut(char* buf, int32 cap, const char* text, int32 count);
 /* Appends a byte and a NUL; the caller guarantees room for both. */
 void cstrappendchar(char* text, char c);

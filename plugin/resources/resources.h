@@ -1,5 +1,5 @@
 // The plug-in's own resources, compiled from the data files beside this header.
-// tools/resgen turns strq/*.txt and strings.txt into the tables declared here;
+// tools/resgen turns strq/*.txt, menus/*.txt and strings.txt into the tables declared here;
 // resourcetable ends with an all-zero entry, stringtable with {0, nullptr}.
 #pragma once
 #include <cstdint>
@@ -11,6 +11,7 @@ typedef xtresentry resentry;
 struct strentry { uint32_t id; const char* text; };
 
 constexpr uint32_t restype_strq = 0x51525453;  /* "STRQ", first letter in the lowest byte */
+constexpr uint32_t restype_menu = 4;           /* a Windows menu resource */
 
 extern const resentry resourcetable[];
 extern const int32_t resourcecount;

@@ -1,6 +1,6 @@
-/* Loading the module: Windows makes the module's string table known and
- * calls DllMain, which only keeps the module instance. On this platform a
- * load-time constructor stands in for the loader. */
+/* Loading the module: Windows makes the module's string table and menus
+ * known and calls DllMain, which only keeps the module instance. On this
+ * platform a load-time constructor stands in for the loader. */
 #include "shell/dllmain.h"
 
 #include "resources/resources.h"
@@ -25,11 +25,16 @@ __attribute__((constructor)) static void moduleload(void)
         return;
     for (const strentry* e = stringtable; e->text != nullptr; e++)
         winregisterstrings(module, e->id, e->text);
+    for (const resentry* r = resourcetable; r->data != nullptr; r++)
+        if (r->type == restype_menu)
+            winregistermenu(module, UINT(r->id), r->data, size_t(r->size));
     DllMain(module, DLL_PROCESS_ATTACH, nullptr);
 }
 
 __attribute__((destructor)) static void moduleunload(void)
 {
-    if (ownmodule != nullptr)
+    if (ownmodule != nullptr) {
         winforgetmodule(ownmodule);
+        winforgetmenus(ownmodule);
+    }
 }

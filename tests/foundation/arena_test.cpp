@@ -27,10 +27,10 @@ protected:
     static intptr_t gap(void* a, void* b) { return static_cast<char*>(b) - static_cast<char*>(a); }
 };
 
-TEST_F(Arena, SmallRequestsAreRoundedToFourBytes)
+TEST_F(Arena, SmallRequestsAreRoundedToEightBytes)
 {
     struct Case { int32 size; intptr_t step; };
-    const Case cases[] = {{0, 0}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {13, 16}};
+    const Case cases[] = {{0, 0}, {1, 8}, {4, 8}, {8, 8}, {9, 16}, {13, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         void* a = memalloc(c.size);
@@ -46,7 +46,7 @@ TEST_F(Arena, CandidateSlotNeverMovesBack)
     char* b = static_cast<char*>(memalloc(100));  // does not fit: a second block
     char* c = static_cast<char*>(memalloc(4));    // fits the first block, yet comes after b
     EXPECT_FALSE(b >= a && b < a + 4096);
-    EXPECT_EQ(c, b + 100);
+    EXPECT_EQ(c, b + 104);
 }
 
 TEST_F(Arena, WholeBlockRequestTakesAFreshBlock)

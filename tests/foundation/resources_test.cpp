@@ -55,13 +55,15 @@ TEST(Resources, EveryListIsStoredWithItsItemCount)
         {21000, 56}, {21001, 2},  {21002, 31}, {21003, 7},  {21004, 6}, {21005, 6},
         {21008, 53}, {21009, 96}, {21010, 4},  {21011, 34}, {21012, 10},
     };
-    ASSERT_EQ(resourcecount, static_cast<int32_t>(std::size(lists)));
     EXPECT_EQ(resourcetable[resourcecount].data, nullptr);  // the closing entry
 
     std::set<int32_t> seen;
     for (int32_t i = 0; i < resourcecount; ++i) {
+        if (resourcetable[i].type != restype_strq)
+            continue;
         EXPECT_TRUE(seen.insert(resourcetable[i].id).second) << "list twice: " << resourcetable[i].id;
     }
+    ASSERT_EQ(seen.size(), std::size(lists));
     for (const listcase& c : lists) {
         SCOPED_TRACE("list " + std::to_string(c.id));
         const resentry* r = findresource(restype_strq, c.id);

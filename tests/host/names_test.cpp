@@ -1,6 +1,7 @@
 // Tests of the services that pass names and texts: colours and fonts of the
 // document model by name, dialog item texts, hyperlink anchor names, the
-// error log, and the file and picture services' answers until files exist.
+// error log, a missing file, and the picture service's answer until
+// pictures exist.
 
 #include <cstring>
 
@@ -202,19 +203,22 @@ TEST_F(HostErrorLog, ReportsAndCursorAreKept)
     EXPECT_EQ(host::cursor(), cursor_standard);
 }
 
-// Files come later: every open is "not found", no picture imports.
-TEST_F(HostErrorLog, FilesAndPicturesAreNotThereYet)
+// Files are real (tests/host/files_test.cpp): a missing one is "not found";
+// pictures are not imported yet.
+TEST_F(HostErrorLog, MissingFilesAreNotFoundAndPicturesAreNotThereYet)
 {
     xtfilesvc<8> f8 = hosttable<xtfilesvc<8>>(8, xtif_file);
     xtfilesvc<7> f7 = hosttable<xtfilesvc<7>>(7, xtif_file);
     xtpicsvc<6> p6 = hosttable<xtpicsvc<6>>(6, xtif_picture);
+    host::setprefsfolder("/nonexistent-morvit-folder");
     filespec fs{};
+    std::strcpy(fs.name, "C:\\nonexistent-morvit-folder\\file.txt");
     int16 ref = 5;
     xtfsobj o = reinterpret_cast<xtfsobj>(1);
     EXPECT_EQ(f8.openspec(&fs, fileperm_read, &ref), -43);
+    EXPECT_EQ(ref, 0);
     EXPECT_EQ(f7.openbyname("Morvit.prf", fileloc_preferences, fileperm_readwrite, &ref), -43);
-    EXPECT_EQ(f8.newspecobj(&fs, &o), -1);
+    EXPECT_EQ(f8.newspecobj(&fs, &o), -43);
     EXPECT_EQ(o, nullptr);
-    EXPECT_EQ(ref, 5);
     EXPECT_EQ(p6.importfile(&fs, 1, 0, 0, 0), -1);
 }

@@ -1,0 +1,40 @@
+// Fixture of the Windows platform services' tests: the plug-in bound to a
+// fresh host, the Windows stand-in's clipboard, keys, window redraws and
+// display reset, a Windows folder of the test's own, and the host's main
+// window as the plug-in's main window.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/winservices.h"
+#include "host/host.h"
+#include "support/fixture.h"
+#include "win/winstandin.h"
+
+class WinTest : public PluginTest {
+protected:
+    std::filesystem::path winfolder;
+
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        char name[] = "/tmp/morvit-win-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        winfolder = name;
+        winsetwindowsfolder(winfolder.string());
+        winclipboardreset();
+        winreleasekeys();
+        winforgetredraws();
+        winsetpalettedisplay(false);
+        mainwindow = host::mainwindow();
+    }
+    void TearDown() override
+    {
+        winclipboardreset();
+        winreleasekeys();
+        winsetwindowsfolder("");
+        std::filesystem::remove_all(winfolder);
+        PluginTest::TearDown();
+    }
+};
