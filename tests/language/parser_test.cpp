@@ -235,7 +235,7 @@ TEST_F(ParserErrors, StatementErrorsSelectTheCulprit)
         {u"«if x»«end»", expected("an ‘endif’ or ‘end if’ keyword"), 7, 3},
         {u"«if x»«else»«else»«endif»", expected("an ‘endif’ or ‘end if’ keyword"), 13, 4},
         // repeat
-        {u"«repeat then»", expected("a repeat loop specification (‘forever’, ‘for’, ‘until’, "
+        {u"«repeat then»", expected("a repeat loop form (‘forever’, ‘for’, ‘until’, "
                                     "‘while’, or ‘with’)"), 8, 4},
         {u"«repeat with 3 = 1 to 2»", expected("an identifier"), 13, 1},
         {u"«repeat with i 1 to 2»", expected("an ‘=’"), 15, 1},
