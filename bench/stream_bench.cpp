@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "foundation/encodings.h"
 #include "foundation/hostapi.h"
 #include "foundation/stream.h"
 #include "host/host.h"
@@ -30,21 +31,13 @@ std::u16string records()
     return s;
 }
 
-std::string utf8of(const std::u16string& s)
+// The text's bytes in the encoding.
+std::string encoded(const std::u16string& s, int32 enc)
 {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | c >> 6);
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | c >> 12);
-            out += char(0x80 | (c >> 6 & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
+    std::string out(s.size() * 3, '\0');
+    int32 cap = int32(out.size());
+    unicodetobytes(s.data(), int32(s.size()), out.data(), &cap, enc);
+    out.resize(size_t(cap));
     return out;
 }
 
@@ -59,13 +52,8 @@ struct datafiles {
         dir = std::filesystem::temp_directory_path() / ("morvit-stream-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         const std::u16string text = records();
-        utf8 = write("data-utf8.txt", "\xEF\xBB\xBF", utf8of(text));
-        std::string le;
-        for (char16_t c : text) {
-            le += char(c & 0xFF);
-            le += char(c >> 8);
-        }
-        utf16 = write("data-utf16.txt", "\xFF\xFE", le);
+        utf8 = write("data-utf8.txt", "\xEF\xBB\xBF", encoded(text, enc_utf8));
+        utf16 = write("data-utf16.txt", "\xFF\xFE", encoded(text, enc_utf16le));
     }
 
     ~datafiles()
@@ -106,7 +94,7 @@ void readfile(benchmark::State& state, bool utf16)
             state.SkipWithError("cannot open the data file");
             return;
         }
-        st.enc = 4;  // sniffing finds the mark
+        st.enc = enc_utf8;  // sniffing finds the mark
         int64_t count = 0;
         int32 sum = 0;
         for (int32 c; (c = streamgetchar(&st)) >= 0;) {
@@ -114,7 +102,7 @@ void readfile(benchmark::State& state, bool utf16)
             count++;
         }
         benchmark::DoNotOptimize(sum);
-        if (st.lasterror != -39 || !st.sniffed) {
+        if (st.lasterror != xteof || !st.sniffed) {
             state.SkipWithError("the data file did not read cleanly");
             return;
         }

@@ -102,8 +102,6 @@ void reset()
     filesreset();
     modelreset();
     textreset();
-    hyperlinksreset();
-    documentsreset();
     stylesreset();
     dialogreset();
     errorreset();

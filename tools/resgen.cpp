@@ -194,6 +194,25 @@ static void parseitemline(const dataline& l, const fs::path& file, long lo, long
     bytes = tocp1252(l.text.substr(tab + 1), file, l.number);
 }
 
+// The data files <id>.txt of a resource kind's folder, in the order of their
+// ids; badname is the error for a file name that is no id (1..32767).
+static std::vector<std::pair<long, fs::path>> idfiles(const fs::path& sub,
+                                                      const std::string& badname)
+{
+    std::vector<std::pair<long, fs::path>> files;
+    for (const auto& e : fs::directory_iterator(sub)) {
+        if (!e.is_regular_file() || e.path().extension() != ".txt")
+            continue;
+        long id;
+        if (!parsenumber(e.path().stem().string(), 1, 32767, id))
+            fail(e.path(), 0, badname);
+        files.emplace_back(id, e.path());
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return files;
+}
+
 // ---------------------------------------------------------------------------
 // Resource kinds: one function each, adding to the resource list.
 
@@ -204,15 +223,8 @@ static void compilestrqlists(const fs::path& dir, std::vector<resource>& out)
     fs::path sub = dir / "strq";
     if (!fs::is_directory(sub))
         fail(sub, 0, "missing folder of string lists");
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(sub))
-        if (e.is_regular_file() && e.path().extension() == ".txt")
-            files.push_back(e.path());
-    std::vector<resource> lists;
-    for (const fs::path& file : files) {
-        long id;
-        if (!parsenumber(file.stem().string(), 1, 32767, id))
-            fail(file, 0, "a string list's file name must be its list id (1..32767)");
+    for (const auto& [id, file] :
+         idfiles(sub, "a string list's file name must be its list id (1..32767)")) {
         std::vector<dataline> lines = readdatalines(file);
         long count;
         if (lines.empty() || lines[0].text.rfind("items ", 0) != 0 ||
@@ -243,12 +255,8 @@ static void compilestrqlists(const fs::path& dir, std::vector<resource>& out)
             r.data.push_back(0);
         }
         r.data.push_back(0);
-        lists.push_back(std::move(r));
-    }
-    std::sort(lists.begin(), lists.end(),
-              [](const resource& a, const resource& b) { return a.id < b.id; });
-    for (resource& r : lists)
         out.push_back(std::move(r));
+    }
 }
 
 // Menus: menus/<menu id>.txt, one line per item: "item<TAB>text", "separator",
@@ -264,7 +272,6 @@ struct menunode {
     enum { item, separator, popup } kind = item;
     std::string text;  // Windows Latin
     std::vector<menunode> items;
-    int line = 0;
 };
 
 }  // namespace
@@ -288,7 +295,6 @@ static void readmenulevel(const std::vector<dataline>& lines, size_t& k, const f
         std::string word = l.text.substr(0, tab);
         std::string text = tab == std::string::npos ? "" : l.text.substr(tab + 1);
         menunode n;
-        n.line = l.number;
         if (word == "end" && tab == std::string::npos) {
             if (depth == 0)
                 fail(file, l.number, "\"end\" without a popup");
@@ -344,14 +350,8 @@ static void compilemenus(const fs::path& dir, std::vector<resource>& out)
     fs::path sub = dir / "menus";
     if (!fs::is_directory(sub))
         return;
-    std::vector<resource> menus;
-    for (const auto& e : fs::directory_iterator(sub)) {
-        if (!e.is_regular_file() || e.path().extension() != ".txt")
-            continue;
-        const fs::path& file = e.path();
-        long id;
-        if (!parsenumber(file.stem().string(), 1, 32767, id))
-            fail(file, 0, "a menu's file name must be its menu id (1..32767)");
+    for (const auto& [id, file] :
+         idfiles(sub, "a menu's file name must be its menu id (1..32767)")) {
         std::vector<dataline> lines = readdatalines(file);
         std::vector<menunode> items;
         size_t k = 0;
@@ -368,12 +368,8 @@ static void compilemenus(const fs::path& dir, std::vector<resource>& out)
         writemenulevel(items, r.id, count, r.data);
         if (r.id + count > 65535)
             fail(file, 0, "item ids run past 65535");
-        menus.push_back(std::move(r));
-    }
-    std::sort(menus.begin(), menus.end(),
-              [](const resource& a, const resource& b) { return a.id < b.id; });
-    for (resource& r : menus)
         out.push_back(std::move(r));
+    }
 }
 
 // The Windows string table: strings.txt, "N<TAB>text" per entry.

@@ -1,5 +1,5 @@
 /* The document model: documents with their pages, masters, colours, fonts,
- * style sheets and H&Js, text boxes with their stories, the current
+ * style sheets, H&Js and hyperlinks, text boxes with their stories, the current
  * document and box, and the holders of own data. Tests and the host
  * application build documents with these calls; the services read them.
  * References stay valid until reset(). */
@@ -66,6 +66,16 @@ struct box {
     xtdocref doc;
     xtstoryref story;         /* 0: none */
     xtholder holders[2];      /* the box's two holders of own data */
+    bool selectionshown = true; /* false once its selection display is off */
+};
+
+/* A hyperlink of a document: kind 1 URL, 2 file, 3 anchor, 4 page (with
+ * its page number). */
+struct hyperlink {
+    int32 kind;
+    int32 page;
+    std::u16string name;
+    std::u16string dest;
 };
 
 /* A document. The host numbers masters from 3 (1 and 2 are its own blank
@@ -79,6 +89,8 @@ struct document {
     xtholder holder;          /* the document's holder of own data */
     std::string files[2];     /* its two file paths (empty: none) */
     int32 whichfile = 0;      /* which of them is its file: 0 the first */
+    xtwindow window = nullptr; /* its window, made on first use */
+    bool facing = false;      /* facing pages */
     xtlistref pagelist;
     xtlistref sheetlist;
     bool showmasters = false; /* the page list is showing master pages */
@@ -90,6 +102,7 @@ struct document {
     std::vector<parasheetdef> parasheets;
     std::vector<hjdef> hjs;
     std::vector<xtboxref> boxes;
+    std::vector<hyperlink> hyperlinks; /* hyperlink id n is element n - 1 */
 };
 
 /* ---- documents ---- */

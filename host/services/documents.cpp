@@ -3,8 +3,6 @@
  * window and the documents' windows and facing-pages settings. Master
  * names: face 8 answers a new string object, faces 7 and 6 write Windows
  * Latin text into the caller's 256-byte buffer. Masters are numbered from 3. */
-#include <map>
-
 #include "host/model/document.h"
 #include "host/services/services.h"
 #include "win/winstandin.h"
@@ -105,31 +103,8 @@ static int32 mastername(xtdocref d, int32 n, int32 form, xthstr* out, char* buf)
     return 0;
 }
 
-namespace {
-
-/* Window-level state of the documents, made on first use. */
-struct docview {
-    xtwindow window = nullptr;
-    bool facing = false;
-};
-
-static struct viewstate {
-    xtwindow mainwindow = nullptr;
-    std::map<xtdocref, docview> views;
-} vs;
-
-}  // namespace
-
-/* The document's window-level state; null for no such document. */
-static docview* viewof(xtdocref d)
-{
-    if (host::finddocument(d) == nullptr)
-        return nullptr;
-    docview& v = vs.views[d];
-    if (v.window == nullptr)
-        v.window = winnewwindow();
-    return &v;
-}
+/* The host's main window: made once, kept across resets. */
+static xtwindow mainwin = nullptr;
 
 template <int H>
 static xtwindow mainwindow(void)
@@ -140,10 +115,7 @@ static xtwindow mainwindow(void)
 template <int H>
 static xtwindow docwindow(xtdocref d)
 {
-    if (host::failcall(group::document, "docwindow", H))
-        return nullptr;
-    docview* v = viewof(d);
-    return v ? v->window : nullptr;
+    return host::failcall(group::document, "docwindow", H) ? nullptr : host::documentwindow(d);
 }
 
 template <int H>
@@ -151,35 +123,34 @@ static int32 facingpages(xtdocref d, int32* yes)
 {
     if (host::failcall(group::document, "facingpages", H))
         return xtnomem;
-    docview* v = viewof(d);
-    if (v == nullptr || yes == nullptr)
+    const host::document* doc = host::finddocument(d);
+    if (doc == nullptr || yes == nullptr)
         return -43;
-    *yes = v->facing ? 1 : 0;
+    *yes = doc->facing ? 1 : 0;
     return 0;
 }
 
 xtwindow host::mainwindow()
 {
-    if (vs.mainwindow == nullptr)
-        vs.mainwindow = winnewwindow();
-    return vs.mainwindow;
+    if (mainwin == nullptr)
+        mainwin = winnewwindow();
+    return mainwin;
 }
 
 xtwindow host::documentwindow(xtdocref d)
 {
-    docview* v = viewof(d);
-    return v ? v->window : nullptr;
+    document* doc = finddocument(d);
+    if (doc == nullptr)
+        return nullptr;
+    if (doc->window == nullptr)
+        doc->window = winnewwindow();
+    return doc->window;
 }
 
 void host::setfacingpages(xtdocref d, bool facing)
 {
-    if (docview* v = viewof(d))
-        v->facing = facing;
-}
-
-void host::documentsreset()
-{
-    vs.views.clear();
+    if (document* doc = finddocument(d))
+        doc->facing = facing;
 }
 
 template <int H>

@@ -251,13 +251,8 @@ static int32 refspec(int16 ref, filespec* out)
 
 /* A filespec of an existing file, or of the folder itself for an empty
  * name; -37 when a non-empty name names a folder. */
-template <int H>
-static int32 makespec(int16 volume, int32 folder, const char* name, filespec* out)
+static int32 existingspec(int16 volume, int32 folder, const char* name, filespec* out)
 {
-    if (host::failcall(group::file, "makespec", H))
-        return xtnomem;
-    if (out == nullptr)
-        return -37;
     std::string path;
     int32 r = host::specpath(volume, folder, name, sizeof out->name, &path);
     if (r != 0)
@@ -270,6 +265,16 @@ static int32 makespec(int16 volume, int32 folder, const char* name, filespec* ou
     return host::specof(path, out);
 }
 
+template <int H>
+static int32 makespec(int16 volume, int32 folder, const char* name, filespec* out)
+{
+    if (host::failcall(group::file, "makespec", H))
+        return xtnomem;
+    if (out == nullptr)
+        return -37;
+    return existingspec(volume, folder, name, out);
+}
+
 /* An object of a filespec whose folder exists (the file itself need not). */
 static int32 makeobj(const filespec& fs, const std::string& path, xtfsobj* out)
 {
@@ -280,12 +285,11 @@ static int32 makeobj(const filespec& fs, const std::string& path, xtfsobj* out)
     return 0;
 }
 
+/* Whether the folder the Linux path lies in exists. */
 static bool folderexists(const std::string& path)
 {
-    size_t slash = path.rfind('/');
-    std::string parent = slash == 0 ? "/" : path.substr(0, slash);
     struct stat st;
-    return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(host::parentfolder(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 template <int H>
@@ -306,10 +310,8 @@ static int32 newspecobj(const filespec* fs, xtfsobj* out)
     if (!folderexists(path))
         return -43;
     filespec keep{};
-    if (host::specof(path, &keep) != 0) {
+    if (host::specof(path, &keep) != 0)
         keep = *fs; /* not there yet: the filespec as given */
-        keep.name[sizeof keep.name - 1] = '\0';
-    }
     return makeobj(keep, path, out);
 }
 
@@ -384,7 +386,7 @@ static int32 findfile(filespec* fs, int32 /*a*/, int32 /*b*/, int32 /*c*/)
         if (lp.empty())
             continue;
         filespec found{};
-        if (makespec<H>(0, host::folderid(lp), name.c_str(), &found) == 0) {
+        if (existingspec(0, host::folderid(lp), name.c_str(), &found) == 0) {
             *fs = found;
             return 0;
         }
@@ -456,13 +458,8 @@ static int32 openbyname8bit(const char* name, int32 location, int32 perm, int16*
     return openinlocation(std::string(name, strnlen(name, 256)), location, perm, ref);
 }
 
-/* The object's full path: Windows-style for a file on the drive; a folder
+/* The object's full path, Windows-style for a file on the drive; a folder
  * has no trailing separator, except the drive's root. */
-static std::u16string fullpath(const specobj& s)
-{
-    return host::windowspath(s.path);
-}
-
 template <int H>
 static int32 objpath(xtfsobj o, xthstr* out)
 {
@@ -475,7 +472,7 @@ static int32 objpath(xtfsobj o, xthstr* out)
     specobj* s = findobj(o);
     if (s == nullptr)
         return -43;
-    *out = host::hstrmake(fullpath(*s));
+    *out = host::hstrmake(host::windowspath(s->path));
     return *out ? 0 : xtnomem;
 }
 
@@ -491,7 +488,7 @@ static int32 objpath8bit(xtfsobj o, char* buf, int32 cap)
     specobj* s = findobj(o);
     if (s == nullptr)
         return -43;
-    std::string latin = host::unitstolatin(fullpath(*s));
+    std::string latin = host::unitstolatin(host::windowspath(s->path));
     if (latin.size() >= size_t(cap))
         return -37;
     std::memcpy(buf, latin.data(), latin.size() + 1);
@@ -506,16 +503,8 @@ static int32 pathobj(const std::string& file, xtfsobj* out)
     if (lp.empty() || !folderexists(lp))
         return -43;
     filespec fs{};
-    if (host::specof(lp, &fs) != 0) {
-        size_t slash = lp.rfind('/');
-        std::string latin = host::unitstolatin(host::windowspath(lp.substr(slash + 1)));
-        if (latin.size() >= sizeof fs.name)
-            return -37;
-        fs.volume = host::kvolume;
-        fs.folder = host::folderid(slash == 0 ? "/" : lp.substr(0, slash));
-        std::memcpy(fs.name, latin.data(), latin.size());
-    }
-    return makeobj(fs, lp, out);
+    int32 r = host::specof(lp, &fs) == 0 ? 0 : host::namespec(lp, &fs);
+    return r != 0 ? r : makeobj(fs, lp, out);
 }
 
 template <int H>

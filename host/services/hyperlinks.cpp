@@ -3,8 +3,6 @@
  * Windows Latin buffer; *start is left where it was), and the hyperlinks
  * of the documents with their descriptions by id. */
 #include <algorithm>
-#include <map>
-#include <vector>
 
 #include "host/model/document.h"
 #include "host/services/services.h"
@@ -12,42 +10,23 @@
 
 using host::group;
 
-namespace {
-
-struct hyperlink {
-    int32 kind;
-    int32 page;
-    std::u16string name;
-    std::u16string dest;
-};
-
-}  // namespace
-
-/* The hyperlinks of each document; id n is element n - 1. */
-static std::map<xtdocref, std::vector<hyperlink>> links;
-
 int32_t host::addhyperlink(xtdocref d, int32_t kind, std::u16string name, std::u16string dest,
                            int32_t page)
 {
-    if (host::finddocument(d) == nullptr)
+    document* doc = finddocument(d);
+    if (doc == nullptr)
         return -1;
-    std::vector<hyperlink>& l = links[d];
-    l.push_back({kind, page, std::move(name), std::move(dest)});
-    return int32_t(l.size());
-}
-
-void host::hyperlinksreset()
-{
-    links.clear();
+    doc->hyperlinks.push_back({kind, page, std::move(name), std::move(dest)});
+    return int32_t(doc->hyperlinks.size());
 }
 
 /* The document's hyperlink of the id; null when none. */
-static const hyperlink* findlink(xtdocref d, int32 id)
+static const host::hyperlink* findlink(xtdocref d, int32 id)
 {
-    auto it = links.find(d);
-    if (it == links.end() || id < 1 || id > int32(it->second.size()))
+    const host::document* doc = host::finddocument(d);
+    if (doc == nullptr || id < 1 || id > int32(doc->hyperlinks.size()))
         return nullptr;
-    return &it->second[size_t(id - 1)];
+    return &doc->hyperlinks[size_t(id - 1)];
 }
 
 /* Face 8: the texts as new string objects the caller releases. */
@@ -55,7 +34,7 @@ static int32 getlink8(xtdocref d, int32 id, xtlinkdesc<8>* out)
 {
     if (host::failcall(group::hyperlink, "getlink", 8))
         return xtnomem;
-    const hyperlink* l = findlink(d, id);
+    const host::hyperlink* l = findlink(d, id);
     if (l == nullptr || out == nullptr)
         return -43;
     xthstr name = host::hstrmake(l->name);
@@ -101,7 +80,7 @@ static int32 getlinkplain(xtdocref d, int32 id, xtlinkdesc<H>* out)
 {
     if (host::failcall(group::hyperlink, "getlink", H))
         return xtnomem;
-    const hyperlink* l = findlink(d, id);
+    const host::hyperlink* l = findlink(d, id);
     if (l == nullptr || out == nullptr)
         return -43;
     *out = {};

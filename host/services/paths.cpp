@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include <unicode/unistr.h>
+
 #include "host/services/services.h"
 #include "win/winstandin.h"
 
@@ -99,60 +101,44 @@ int32 host::specpath(int16 volume, int32 folder, const char* name, size_t max, s
     return 0;
 }
 
+std::string host::parentfolder(const std::string& linuxpath)
+{
+    size_t slash = linuxpath.rfind('/');
+    return slash == 0 ? "/" : linuxpath.substr(0, slash);
+}
+
+int32 host::namespec(const std::string& linuxpath, filespec* out)
+{
+    std::string latin = unitstolatin(windowspath(linuxpath.substr(linuxpath.rfind('/') + 1)));
+    if (out == nullptr || latin.size() >= sizeof out->name)
+        return -37;
+    filespec fs{};
+    fs.volume = kvolume;
+    fs.folder = folderid(parentfolder(linuxpath));
+    std::memcpy(fs.name, latin.data(), latin.size());
+    *out = fs;
+    return 0;
+}
+
 int32 host::specof(const std::string& linuxpath, filespec* out)
 {
     struct stat st;
     if (out == nullptr || stat(linuxpath.c_str(), &st) != 0)
         return -43;
+    if (!S_ISDIR(st.st_mode))
+        return namespec(linuxpath, out);
     filespec fs{};
     fs.volume = kvolume;
-    if (S_ISDIR(st.st_mode)) {
-        fs.folder = folderid(linuxpath);
-    } else {
-        size_t slash = linuxpath.rfind('/');
-        std::string parent = slash == 0 ? "/" : linuxpath.substr(0, slash);
-        std::string leaf = linuxpath.substr(slash + 1);
-        std::u16string units = windowspath(leaf);
-        std::string latin = unitstolatin(units);
-        if (latin.size() >= sizeof fs.name)
-            return -37;
-        fs.folder = folderid(parent);
-        std::memcpy(fs.name, latin.data(), latin.size());
-    }
+    fs.folder = folderid(linuxpath);
     *out = fs;
     return 0;
 }
 
-/* UTF-16 of UTF-8 (a malformed byte becomes U+FFFD). */
+/* UTF-16 of UTF-8 (a malformed sequence becomes U+FFFD). */
 static std::u16string unitsofutf8(const std::string& s)
 {
-    std::u16string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len != 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; k++) {
-            unsigned char t = static_cast<unsigned char>(s[i + k]);
-            ok = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3F);
-        }
-        if (!ok) {
-            out += char16_t(0xFFFD);
-            i++;
-            continue;
-        }
-        if (c > 0xFFFF) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-        i += len;
-    }
-    return out;
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    return std::u16string(reinterpret_cast<const char16_t*>(u.getBuffer()), size_t(u.length()));
 }
 
 std::u16string host::windowspath(const std::string& linuxpath)

@@ -31,6 +31,12 @@ int32 specpath(int16 volume, int32 folder, const char* name, size_t max, std::st
  * folder as itself with an empty name. -43 when nothing is there, -37 when
  * its name does not fit the 255-byte field. */
 int32 specof(const std::string& linuxpath, filespec* out);
+/* The filespec of an absolute Linux path as its folder and name, whether
+ * or not anything is there; -37 when the name does not fit. */
+int32 namespec(const std::string& linuxpath, filespec* out);
+
+/* The folder an absolute Linux path lies in ("/" for the root itself). */
+std::string parentfolder(const std::string& linuxpath);
 
 /* The Windows-style path of a Linux path as UTF-16 (the plug-in's view). */
 std::u16string windowspath(const std::string& linuxpath);

@@ -4,7 +4,6 @@
  * closing NUL), and the current resource file (0, the host's own, at
  * first). Lists are read defensively: a malformed one never leads to a
  * read outside its bytes. */
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -34,12 +33,12 @@ static struct resstate {
 
 }  // namespace
 
-static const resource* findresource(int16 fileref, uint32 type, int32 id)
+static resource* findresource(int16 fileref, uint32 type, int32 id)
 {
     auto f = rs.files.find(fileref);
     if (f == rs.files.end())
         return nullptr;
-    for (const resource& r : f->second)
+    for (resource& r : f->second)
         if (r.type == type && r.id == id)
             return &r;
     return nullptr;
@@ -190,10 +189,7 @@ static int32 registerresources(int16 resources, int16 fileref)
     if (from == to)
         return rs.lasterror = 0;
     for (const resource& r : from->second) {
-        auto same = std::find_if(to->second.begin(), to->second.end(), [&](const resource& t) {
-            return t.type == r.type && t.id == r.id;
-        });
-        if (same != to->second.end())
+        if (resource* same = findresource(fileref, r.type, r.id))
             *same = r;
         else
             to->second.push_back(r);

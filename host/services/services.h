@@ -58,8 +58,6 @@ void stylesreset();
 void modelreset();
 void filesreset();
 void textreset();
-void hyperlinksreset();
-void documentsreset();
 
 /* ---- handles for the services' own use (neither logged nor failed) ---- */
 

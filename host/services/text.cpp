@@ -2,8 +2,6 @@
  * the range's start), the selection and its attributes, the current story
  * and story lengths. Positions are clamped to the story. Face 6 counts
  * positions in bytes, which are the host's units one for one. */
-#include <set>
-
 #include "host/services/facerecords.h"
 #include "xtapi/xttext.h"
 
@@ -146,9 +144,6 @@ int32_t host::lastselectflag()
     return lastflag;
 }
 
-/* Text boxes whose selection display is switched off. */
-static std::set<xtboxref> selectionhidden;
-
 /* Switches the box's selection display off; -43 for no text box. */
 template <int H>
 static int32 selectionoff(xtboxref b)
@@ -158,19 +153,19 @@ static int32 selectionoff(xtboxref b)
     host::box* bx = host::findbox(b);
     if (bx == nullptr || bx->story == 0)
         return -43;
-    selectionhidden.insert(b);
+    bx->selectionshown = false;
     return 0;
 }
 
 bool host::selectionshown(xtboxref b)
 {
-    return selectionhidden.count(b) == 0;
+    const box* bx = findbox(b);
+    return bx == nullptr || bx->selectionshown;
 }
 
 void host::textreset()
 {
     lastflag = -1;
-    selectionhidden.clear();
 }
 
 template <int H>

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/cp1252.h"
@@ -15,8 +17,7 @@
 namespace {
 
 struct globalblock {
-  std::vector<std::uint8_t> bytes;  // at least one byte, so the address is never null
-  SIZE_T size = 0;
+  std::vector<std::uint8_t> bytes;  // its bytes and one more, so the address is never null
   int locks = 0;
   bool clipboard = false;  // owned by the clipboard
 };
@@ -52,6 +53,8 @@ static bool countdown(int& n) {
   return true;
 }
 
+static SIZE_T blocksize(const globalblock& b) { return b.bytes.size() - 1; }
+
 static globalblock* findblock(HGLOBAL h) {
   auto it = state.blocks.find(key(h));
   return it == state.blocks.end() ? nullptr : &it->second;
@@ -67,7 +70,6 @@ static std::uintptr_t newblock(SIZE_T size) {
   } catch (...) {
     return 0;
   }
-  b.size = size;
   state.lasthandle += 8;
   state.blocks[state.lasthandle] = std::move(b);
   return state.lasthandle;
@@ -82,33 +84,25 @@ static bool istext(UINT format) { return format == CF_TEXT || format == CF_UNICO
 
 // CF_TEXT made from UTF-16 units (up to a NUL or the block's end); a
 // surrogate pair becomes one '?'.
-static std::vector<std::uint8_t> bytesofunits(const globalblock& b) {
-  std::vector<std::uint8_t> out;
-  size_t n = b.size / 2;
-  for (size_t i = 0; i < n; ++i) {
+static std::string bytesofunits(const globalblock& b) {
+  std::u16string units;
+  for (size_t i = 0; i < blocksize(b) / 2; ++i) {
     char16_t u = char16_t(b.bytes[2 * i] | b.bytes[2 * i + 1] << 8);
     if (u == 0) break;
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-      char16_t v = char16_t(b.bytes[2 * i + 2] | b.bytes[2 * i + 3] << 8);
-      if (v >= 0xDC00 && v <= 0xDFFF) ++i;
-    }
-    out.push_back(winlatin::tobyte(u));
+    units += u;
   }
-  out.push_back(0);
-  return out;
+  return winlatin::tobytes(units) + '\0';
 }
 
 // CF_UNICODETEXT made from Windows Latin bytes (up to a NUL or the end).
-static std::vector<std::uint8_t> unitsofbytes(const globalblock& b) {
-  std::vector<std::uint8_t> out;
-  for (size_t i = 0; i < b.size && b.bytes[i] != 0; ++i) {
-    char16_t u = winlatin::tounit(b.bytes[i]);
-    out.push_back(std::uint8_t(u & 0xFF));
-    out.push_back(std::uint8_t(u >> 8));
+static std::string unitsofbytes(const globalblock& b) {
+  std::string_view text(reinterpret_cast<const char*>(b.bytes.data()), blocksize(b));
+  std::string out;
+  for (char16_t u : winlatin::tounits(text.substr(0, text.find('\0')))) {
+    out += char(u & 0xFF);
+    out += char(u >> 8);
   }
-  out.push_back(0);
-  out.push_back(0);
-  return out;
+  return out + std::string(2, '\0');
 }
 
 HGLOBAL GlobalAlloc(UINT, SIZE_T size) {
@@ -143,7 +137,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 SIZE_T GlobalSize(HGLOBAL mem) {
   std::lock_guard<std::mutex> hold(state.lock);
   globalblock* b = findblock(mem);
-  return b ? b->size : 0;
+  return b ? blocksize(*b) : 0;
 }
 
 int lstrlenA(LPCSTR s) { return s ? int(std::strlen(s)) : 0; }
@@ -196,7 +190,7 @@ HANDLE GetClipboardData(UINT format) {
   if (!istext(format) || src == state.data.end()) return nullptr;
   try {
     const globalblock& from = state.blocks.at(src->second);
-    std::vector<std::uint8_t> text = format == CF_TEXT ? bytesofunits(from) : unitsofbytes(from);
+    std::string text = format == CF_TEXT ? bytesofunits(from) : unitsofbytes(from);
     std::uintptr_t k = newblock(text.size());
     if (k == 0) return nullptr;
     globalblock& b = state.blocks[k];

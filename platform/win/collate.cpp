@@ -3,9 +3,9 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <unicode/ucol.h>
 #include <unicode/uchar.h>
@@ -72,10 +72,7 @@ int CompareStringW(LCID, DWORD flags, LPCWSTR s1, int n1, LPCWSTR s2, int n2) {
 }
 
 static std::u16string fromlatin(LPCSTR s, int n) {
-  size_t len = n < 0 ? std::strlen(s) : size_t(n);
-  std::u16string u(len, u'\0');
-  for (size_t i = 0; i < len; ++i) u[i] = winlatin::tounit(static_cast<unsigned char>(s[i]));
-  return u;
+  return winlatin::tounits(n < 0 ? std::string_view(s) : std::string_view(s, size_t(n)));
 }
 
 int CompareStringA(LCID, DWORD flags, LPCSTR s1, int n1, LPCSTR s2, int n2) {

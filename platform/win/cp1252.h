@@ -1,8 +1,12 @@
 // Windows Latin (code page 1252) to and from UTF-16, for the stand-in's own
-// files. Bytes the code page leaves undefined map to the same code point.
+// files, by unit and by text. Bytes the code page leaves undefined map to the
+// same code point.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace winlatin {
 
@@ -23,6 +27,26 @@ constexpr unsigned char tobyte(char16_t u) {
   for (int i = 0; i < 32; ++i)
     if (khigh[i] == u) return static_cast<unsigned char>(0x80 + i);
   return '?';
+}
+
+// The units of Windows Latin bytes.
+inline std::u16string tounits(std::string_view bytes) {
+  std::u16string units(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    units[i] = tounit(static_cast<unsigned char>(bytes[i]));
+  return units;
+}
+
+// The Windows Latin bytes of UTF-16 text; a surrogate pair becomes one '?'.
+inline std::string tobytes(std::u16string_view units) {
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() &&
+        units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+      ++i;
+    out += char(tobyte(units[i]));
+  }
+  return out;
 }
 
 }  // namespace winlatin

@@ -61,12 +61,12 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buf, DWORD size) {
   if (buf == nullptr || size == 0) return 0;
   std::string path;
   if (module == nullptr) {
-    std::lock_guard<std::mutex> hold(state.lock);
-    path = state.apppath;
-  }
-  if (module == nullptr && path.empty()) {
-    path = ownexecutable();
-  } else if (module != nullptr) {
+    {
+      std::lock_guard<std::mutex> hold(state.lock);
+      path = state.apppath;
+    }
+    if (path.empty()) path = ownexecutable();
+  } else {
     Dl_info info;
     if (dladdr(module, &info) == 0 || info.dli_fbase != module || info.dli_fname == nullptr ||
         info.dli_fname[0] != '/')
@@ -75,13 +75,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buf, DWORD size) {
   }
   if (path.empty()) return 0;
   std::string latin = winpath::utf8tolatin(path);
-  if (latin.size() < size) {
-    std::memcpy(buf, latin.data(), latin.size() + 1);
-    return DWORD(latin.size());
-  }
-  std::memcpy(buf, latin.data(), size - 1);
-  buf[size - 1] = '\0';
-  return size;
+  DWORD n = DWORD(winpath::copycut(latin, buf, size));
+  return latin.size() < size ? n : size;  // cut: the size itself
 }
 
 int MultiByteToWideChar(UINT codepage, DWORD /*flags*/, LPCSTR src, int count, LPWSTR dst,

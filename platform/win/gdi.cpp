@@ -26,18 +26,13 @@ struct dcstate {
   winrealized realized;
 };
 
-struct palettestate {
-  std::vector<PALETTEENTRY> entries;
-  bool stock = false;
-};
-
 struct gdistate {
   std::mutex lock;
   std::map<std::uintptr_t, dcstate> dcs;
-  std::map<std::uintptr_t, palettestate> palettes;
+  std::map<std::uintptr_t, std::vector<PALETTEENTRY>> palettes;  // entries by handle
   std::uintptr_t lasthandle = 0x6F000000;
   HDC screen = nullptr;
-  HPALETTE defaultpalette = nullptr;
+  HPALETTE defaultpalette = nullptr;  // made on first use; never deleted
   bool palettedisplay = false;
 };
 
@@ -55,7 +50,7 @@ static std::uintptr_t newhandle() { return state.lasthandle += 4; }
 static HPALETTE defaultpalette() {
   if (state.defaultpalette == nullptr) {
     std::uintptr_t k = newhandle();
-    state.palettes[k] = palettestate{{{0, 0, 0, 0}, {255, 255, 255, 0}}, true};
+    state.palettes[k] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
     state.defaultpalette = reinterpret_cast<HPALETTE>(k);
   }
   return state.defaultpalette;
@@ -99,9 +94,9 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
   try {
     std::lock_guard<std::mutex> hold(state.lock);
     const PALETTEENTRY* e = palette->palPalEntry;
-    palettestate p{std::vector<PALETTEENTRY>(e, e + palette->palNumEntries), false};
+    std::vector<PALETTEENTRY> entries(e, e + palette->palNumEntries);
     std::uintptr_t k = newhandle();
-    state.palettes[k] = std::move(p);
+    state.palettes[k] = std::move(entries);
     return reinterpret_cast<HPALETTE>(k);
   } catch (...) {
     return nullptr;
@@ -125,13 +120,13 @@ UINT RealizePalette(HDC dc) {
   auto p = state.palettes.find(key(d->selected));
   if (p == state.palettes.end()) return UINT(GDI_ERROR);
   d->realized = winrealized{d->selected, d->background};
-  return UINT(p->second.entries.size());
+  return UINT(p->second.size());
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
   std::lock_guard<std::mutex> hold(state.lock);
   auto p = state.palettes.find(key(object));
-  if (p == state.palettes.end() || p->second.stock) return 0;
+  if (p == state.palettes.end() || object == state.defaultpalette) return 0;
   for (const auto& [k, d] : state.dcs)
     if (key(d.selected) == key(object)) return 0;
   state.palettes.erase(p);
@@ -271,13 +266,10 @@ winrealized winlastrealized(HDC dc) {
 std::vector<PALETTEENTRY> winpaletteentries(HPALETTE palette) {
   std::lock_guard<std::mutex> hold(state.lock);
   auto p = state.palettes.find(key(palette));
-  return p == state.palettes.end() ? std::vector<PALETTEENTRY>{} : p->second.entries;
+  return p == state.palettes.end() ? std::vector<PALETTEENTRY>{} : p->second;
 }
 
 int winlivepalettes() {
   std::lock_guard<std::mutex> hold(state.lock);
-  int n = 0;
-  for (const auto& [k, p] : state.palettes)
-    if (!p.stock) n++;
-  return n;
+  return int(state.palettes.size()) - (state.defaultpalette != nullptr);
 }

@@ -3,13 +3,13 @@
 // follows the XDG convention.
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "win/pathmap.h"
 #include "win/winstandin.h"
 
 namespace {
@@ -104,8 +104,5 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf
     found.reset();
   }
   std::string_view value = found ? std::string_view(*found) : std::string_view(def ? def : "");
-  size_t n = value.size() < size - 1 ? value.size() : size - 1;
-  std::memcpy(buf, value.data(), n);
-  buf[n] = '\0';
-  return DWORD(n);
+  return DWORD(winpath::copycut(value, buf, size));
 }

@@ -3,6 +3,7 @@
 // a tree of items; menus and their popups are known by handle so that a
 // stale or foreign handle is refused, never followed.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "win/cp1252.h"
+#include "win/pathmap.h"
 #include "win/winstandin.h"
 
 namespace {
@@ -35,7 +37,6 @@ struct menustate {
   std::mutex lock;
   std::map<std::pair<std::uintptr_t, UINT>, std::vector<std::uint8_t>> resources;
   std::set<const menu*> live;  // every menu and popup not destroyed
-  int topmenus = 0;
 };
 
 // Reads a menu resource; every read is checked against its end.
@@ -123,18 +124,6 @@ static const menuitem* finditem(const menu& m, UINT item, UINT flags) {
   return nullptr;
 }
 
-// Windows Latin bytes of the text; a surrogate pair becomes one '?'.
-static std::string latinof(const std::u16string& t) {
-  std::string out;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] >= 0xD800 && t[i] <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 &&
-        t[i + 1] <= 0xDFFF)
-      ++i;
-    out += char(winlatin::tobyte(t[i]));
-  }
-  return out;
-}
-
 HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
   std::uintptr_t id = reinterpret_cast<std::uintptr_t>(name);
   if (id == 0 || id > 0xFFFF) return nullptr;
@@ -150,7 +139,6 @@ HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
     if (!r.ok || version != 0 || r.pos > it->second.size() || !readlevel(r, *m, 0)) return nullptr;
     m->top = true;
     enlist(*m);
-    state.topmenus++;
     return reinterpret_cast<HMENU>(m.release());
   } catch (...) {
     return nullptr;
@@ -179,12 +167,9 @@ int GetMenuStringA(HMENU h, UINT item, LPSTR buf, int cap, UINT flags) {
       if (buf && cap > 0) buf[0] = '\0';
       return 0;
     }
-    std::string t = latinof(i->text);
+    std::string t = winlatin::tobytes(i->text);
     if (!buf || cap <= 0) return int(t.size());
-    size_t n = t.size() < size_t(cap - 1) ? t.size() : size_t(cap - 1);
-    t.copy(buf, n);
-    buf[n] = '\0';
-    return int(n);
+    return int(winpath::copycut(t, buf, size_t(cap)));
   } catch (...) {
     if (buf && cap > 0) buf[0] = '\0';
     return 0;
@@ -205,7 +190,6 @@ BOOL DestroyMenu(HMENU h) {
   menu* m = findmenu(h);
   if (m == nullptr || !m->top) return 0;
   delist(*m);
-  state.topmenus--;
   delete m;
   return 1;
 }
@@ -232,5 +216,6 @@ void winforgetmenus(HINSTANCE module) {
 
 int winlivemenus() {
   std::lock_guard<std::mutex> hold(state.lock);
-  return state.topmenus;
+  return int(std::count_if(state.live.begin(), state.live.end(),
+                           [](const menu* m) { return m->top; }));
 }

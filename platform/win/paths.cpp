@@ -154,26 +154,16 @@ std::string winwindowspath(std::string_view linuxpath) {
   return "C:\\" + rest;
 }
 
-std::string winutf16toutf8(std::u16string_view units) { return winpath::utf16toutf8(units); }
+std::string winutf16toutf8(std::u16string_view units) {
+  std::string out;
+  icu::UnicodeString(units.data(), int32_t(units.size())).toUTF8String(out);
+  return out;
+}
 
 namespace winpath {
 
 std::string latintoutf8(std::string_view latin) {
-  std::string out;
-  for (unsigned char b : latin) {
-    char16_t u = winlatin::tounit(b);
-    if (u < 0x80) {
-      out += char(u);
-    } else if (u < 0x800) {
-      out += char(0xC0 | (u >> 6));
-      out += char(0x80 | (u & 0x3F));
-    } else {
-      out += char(0xE0 | (u >> 12));
-      out += char(0x80 | ((u >> 6) & 0x3F));
-      out += char(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
+  return winutf16toutf8(winlatin::tounits(latin));
 }
 
 std::string utf8tolatin(std::string_view utf8) {
@@ -202,12 +192,6 @@ std::string utf8tolatin(std::string_view utf8) {
     out += char(c > 0xFFFF ? '?' : winlatin::tobyte(char16_t(c)));
     i += len;
   }
-  return out;
-}
-
-std::string utf16toutf8(std::u16string_view units) {
-  std::string out;
-  icu::UnicodeString(units.data(), int32_t(units.size())).toUTF8String(out);
   return out;
 }
 

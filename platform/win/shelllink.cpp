@@ -125,35 +125,32 @@ public:
   }
 
   HRESULT Load(LPCWSTR path, DWORD /*mode*/) override {
-    loaded_ = false;
     target_.clear();
     if (path == nullptr) return E_POINTER;
-    std::u16string_view units(path);
-    std::string lp = winlinuxpath(winpath::utf16toutf8(units));
+    std::string lp = winlinuxpath(winutf16toutf8(path));
     if (lp.empty()) return E_FAIL;
-    std::string target;
-    if (!readsymlink(lp, &target) && !readlinkfile(lp, &target)) return E_FAIL;
-    target_ = target;
-    loaded_ = true;
+    // Either reader sets the target only when it succeeds.
+    if (!readsymlink(lp, &target_) && !readlinkfile(lp, &target_)) return E_FAIL;
     return S_OK;
   }
 
   HRESULT GetPath(LPSTR buf, int cap, WIN32_FIND_DATAA* /*data*/, DWORD /*flags*/) override {
     if (buf == nullptr || cap <= 0) return E_INVALIDARG;
     buf[0] = '\0';
-    if (!loaded_ || target_.size() >= std::size_t(cap)) return S_FALSE;
+    if (target_.empty() || target_.size() >= std::size_t(cap)) return S_FALSE;
     std::memcpy(buf, target_.data(), target_.size() + 1);
     return S_OK;
   }
 
-  HRESULT Resolve(HWND /*owner*/, DWORD /*flags*/) override { return loaded_ ? S_OK : E_FAIL; }
+  HRESULT Resolve(HWND /*owner*/, DWORD /*flags*/) override {
+    return target_.empty() ? E_FAIL : S_OK;
+  }
 
 private:
   ~shelllink() = default;
 
   ULONG refs_ = 1;  // the creator's, given up once the interface is handed out
-  bool loaded_ = false;
-  std::string target_;  // 8-bit Windows path
+  std::string target_;  // the loaded link's 8-bit Windows path; empty: none (no target is)
 };
 
 }  // namespace

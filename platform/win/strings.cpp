@@ -1,14 +1,13 @@
 // String tables of modules (LoadStringA) and the locale's number separators
 // (GetLocaleInfoA). Tables are registered by the host and the tests.
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "win/pathmap.h"
 #include "win/winstandin.h"
 
 namespace {
@@ -26,14 +25,6 @@ static stringstate state;
 
 static std::uintptr_t key(HINSTANCE module) { return reinterpret_cast<std::uintptr_t>(module); }
 
-// Copies at most cap-1 bytes of text and a NUL; answers the bytes copied.
-static int copycut(const std::string& text, LPSTR buf, int cap) {
-  size_t n = std::min(text.size(), size_t(cap - 1));
-  std::memcpy(buf, text.data(), n);
-  buf[n] = '\0';
-  return int(n);
-}
-
 int LoadStringA(HINSTANCE module, UINT id, LPSTR buf, int cap) {
   if (!buf || cap <= 0) return 0;
   std::lock_guard<std::mutex> hold(state.lock);
@@ -42,7 +33,7 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buf, int cap) {
     buf[0] = '\0';
     return 0;
   }
-  return copycut(it->second, buf, cap);
+  return int(winpath::copycut(it->second, buf, size_t(cap)));
 }
 
 int GetLocaleInfoA(LCID, LCTYPE type, LPSTR buf, int cap) {
@@ -58,7 +49,7 @@ int GetLocaleInfoA(LCID, LCTYPE type, LPSTR buf, int cap) {
   int need = int(text->size()) + 1;
   if (cap == 0) return need;
   if (cap < need) return 0;
-  return copycut(*text, buf, cap) + 1;
+  return int(winpath::copycut(*text, buf, size_t(cap))) + 1;
 }
 
 void winregisterstrings(HINSTANCE module, UINT id, const char* text) {

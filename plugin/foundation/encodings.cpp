@@ -450,6 +450,12 @@ static uint32 bytechar(uint8 b, int32 enc)
     return c == 0 ? '?' : c;
 }
 
+/* bytetounit: one byte as the bulk converter reads it. */
+int32 bytetounit(int32 b, int32 enc)
+{
+    return int32(bytechar(uint8(b), enc));
+}
+
 /* Code 4: UTF-8 sequences forward; a bad one, or a pair without room, ends it. */
 static bool decutf8(const uint8* s, int32 n, uint8* d, int32 room, int32, int32* out)
 {
@@ -648,6 +654,12 @@ static_assert(mapsconsistent());
 
 constinit const bytemap macromantowinlatin = makemactowin();
 constinit const bytemap winlatintomacroman = makewintomac();
+
+/* bytetounit: the byte itself, or a Mac Roman byte's Windows Latin one. */
+int32 bytetounit(int32 b, int32 enc)
+{
+    return enc == enc_macroman ? macromantowinlatin[uint8(b)] : uint8(b);
+}
 
 /* ASCII: bytes above 0x7F become '?'. */
 static constexpr bytemap makeascii()

@@ -39,6 +39,11 @@ int32 unitoascii(int32 c);
 int32 unitowinlatin(int32 c);
 int32 unitomacroman(int32 c);
 
+/* The character of a byte in Mac Roman (enc_macroman) or else Windows
+ * Latin, as bytestounicode reads it: '?' for a byte without one and for
+ * the byte 0 (host 6: the Windows Latin byte). */
+int32 bytetounit(int32 b, int32 enc);
+
 /* Writes the UTF-8 form of c into dst within room bytes; answers the bytes
  * written, 0 when it does not fit (nothing written), -1 for c < 0. */
 int32 unitoutf8(int32 c, int32 room, char* dst);

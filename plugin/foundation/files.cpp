@@ -317,7 +317,7 @@ int16 picfilesetref(xtfsobj o, xthandle pf)
         result = xt.file.objfolder(o, &folder);
     if (result != 0)
         return int16(result);
-    if (xt.mem.gethandlesize(pf) < picfilepathat + 1 && !picfilegrow(pf, picfilepathat + 1))
+    if (!picfilegrow(pf, picfilepathat + 1))
         return xtnomem;
     xthstr s = nullptr;
     int32 length = -1;

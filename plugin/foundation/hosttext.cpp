@@ -495,29 +495,6 @@ bool findfontbyname(int32 arg, char* name, int32 a, int32 b, int16* font)
     return found;
 }
 
-/* openfilebyname: opens the file of that 8-bit name in the host location
- * with the permission; the host's result. */
-int16 openfilebyname(const char* name, int32 location, int32 perm, int16* ref)
-{
-    int16 scratch = 0;
-    xthstr s = makehstr8(name);
-    if (s == nullptr)
-        return xtbadname;
-    int32 result = xt.file.openbyname(s, location, perm, ref != nullptr ? ref : &scratch);
-    releasehstr(s);
-    return int16(result);
-}
-
-/* openfilespec: opens the file a filespec names (perm 1 read, 2
- * write, 3 both); the host's result. */
-int16 openfilespec(const filespec* fs, int32 perm, int16* ref)
-{
-    int16 scratch = 0;
-    if (fs == nullptr)
-        return xtbadname;
-    return int16(xt.file.openspec(fs, perm, ref != nullptr ? ref : &scratch));
-}
-
 /* picfileimport: the record's file as a host object, imported into the
  * box; the object is released whatever the import answers. */
 int32 picfileimport(xthandle pf, xtboxref box, int32 a, int32 b, int32 c)
@@ -536,6 +513,42 @@ int32 picfileimport(xthandle pf, xtboxref box, int32 a, int32 b, int32 c)
 }
 
 #endif /* MORVIT_HOST == 8 */
+
+/* ---- opening files ---- */
+
+/* openfilebyname: opens the file of that 8-bit name in the host location
+ * with the permission (host 8 takes the name as a string object; hosts 7
+ * and 6 without the entry find nothing); the host's result. */
+int16 openfilebyname(const char* name, int32 location, int32 perm, int16* ref)
+{
+    int16 scratch = 0;
+    if (ref == nullptr)
+        ref = &scratch;
+#if MORVIT_HOST == 8
+    xthstr s = makehstr8(name);
+    if (s == nullptr)
+        return xtbadname;
+    int32 result = xt.file.openbyname(s, location, perm, ref);
+    releasehstr(s);
+    return int16(result);
+#else
+    if (name == nullptr)
+        return xtbadname;
+    if (xt.file.openbyname == nullptr)
+        return xtnotfound;
+    return int16(xt.file.openbyname(name, location, perm, ref));
+#endif
+}
+
+/* openfilespec: opens the file a filespec names (perm 1 read, 2
+ * write, 3 both); the host's result. */
+int16 openfilespec(const filespec* fs, int32 perm, int16* ref)
+{
+    int16 scratch = 0;
+    if (fs == nullptr)
+        return xtbadname;
+    return int16(xt.file.openspec(fs, perm, ref != nullptr ? ref : &scratch));
+}
 
 /* ---- 8-bit names and tab stops (hosts 7 and 6) ---- */
 

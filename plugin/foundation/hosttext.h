@@ -62,15 +62,18 @@ int32 getcolorname(int32 color, int32 a, int32 b, char* buf);
  * writes the host's spelling back into buf and the font id to *font (when
  * given) and answers true. */
 bool findfontbyname(int32 arg, char* name, int32 a, int32 b, int16* font);
-/* Opens a file by 8-bit name in a host location; the host's result. */
-int16 openfilebyname(const char* name, int32 location, int32 perm, int16* ref);
-/* Opens the file a filespec names (perm 1 read, 2 write, 3 both); the host's result. */
-int16 openfilespec(const filespec* fs, int32 perm, int16* ref);
 /* Imports the file of the picture-file record (a handle, see files.h) into
  * the picture box with the three host arguments; the import's result, or
  * the failure to find the file or to make its object. */
 int32 picfileimport(xthandle pf, xtboxref box, int32 a, int32 b, int32 c);
 #endif
+
+/* ---- opening files ---- */
+
+/* Opens a file by 8-bit name in a host location; the host's result. */
+int16 openfilebyname(const char* name, int32 location, int32 perm, int16* ref);
+/* Opens the file a filespec names (perm 1 read, 2 write, 3 both); the host's result. */
+int16 openfilespec(const filespec* fs, int32 perm, int16* ref);
 
 /* ---- 8-bit names and tab stops (hosts 7 and 6) ---- */
 

@@ -167,29 +167,25 @@ static void setup(stream* s, int32 kind, int64_t length, int32 pos)
     emptyat(s, pos);
 }
 
+/* setup with the source's own encoding and sniffing armed: every set-up
+ * but streamopenfile, which keeps what the caller set. */
+static void setupsniffing(stream* s, int32 kind, int64_t length, int32 pos, int32 enc)
+{
+    setup(s, kind, length, pos);
+    s->enc = enc;
+    s->sniffpending = 1;
+    s->sniffed = 0;
+}
+
 /* streaminit: a closed stream, Windows Latin, binary, sniffing armed. */
 void streaminit(stream* s)
 {
-    setup(s, stream_closed, 0, 0);
+    setupsniffing(s, stream_closed, 0, 0, enc_winlatin);
     s->ref = 0;
     s->handle = 0;
     s->block = nullptr;
     s->filepos = -1;
-    s->sniffpending = 1;
-    s->sniffed = 0;
-    s->enc = enc_winlatin;
     s->textmode = 0;
-}
-
-static int32 openforreading(const filespec* fs, int16* ref)
-{
-#if MORVIT_HOST == 8
-    return openfilespec(fs, fileperm_read, ref);
-#else
-    if (fs == nullptr)
-        return xtbadname;
-    return xt.file.openspec(fs, fileperm_read, ref);
-#endif
 }
 
 /* streamopenfile: the file opened for reading, retried while busy. The
@@ -199,7 +195,7 @@ int32 streamopenfile(stream* s, const filespec* fs, int32 mode, int32 retries)
     int16 ref = 0;
     int32 r;
     for (int32 tries = 0;; ++tries) {
-        r = openforreading(fs, &ref);
+        r = openfilespec(fs, fileperm_read, &ref);
         if ((r != xtbusy && r != xtbusy2) || tries >= retries)
             break;
         xt.file.delayticks(60);
@@ -239,13 +235,10 @@ int32 streamopenref(stream* s, int16 ref, int32 textmode)
         length = 0;
     if (pos < 0)
         pos = 0;
-    setup(s, stream_fileref, length, pos);
+    setupsniffing(s, stream_fileref, length, pos, enc_winlatin);
     s->ref = ref;
     s->filepos = pos;
-    s->enc = enc_winlatin;
     s->textmode = textmode;
-    s->sniffpending = 1;
-    s->sniffed = 0;
     return 0;
 }
 
@@ -253,32 +246,23 @@ int32 streamopenref(stream* s, int16 ref, int32 textmode)
 void streamopenhandle(xthandle h, stream* s)
 {
     int32 size = xt.mem.gethandlesize(h);
-    setup(s, stream_handle, size, 0);
+    setupsniffing(s, stream_handle, size, 0, enc_utf16le);
     s->handle = h;
-    s->enc = enc_utf16le;
-    s->sniffpending = 1;
-    s->sniffed = 0;
 }
 
 /* streamopenbytes: count bytes at p as Windows Latin. */
 void streamopenbytes(stream* s, const void* p, int32 count)
 {
-    setup(s, stream_block, p != nullptr ? count : 0, 0);
+    setupsniffing(s, stream_block, p != nullptr ? count : 0, 0, enc_winlatin);
     s->block = static_cast<const uint8*>(p);
-    s->enc = enc_winlatin;
-    s->sniffpending = 1;
-    s->sniffed = 0;
 }
 
 #if MORVIT_HOST != 6
 /* streamopenunits: count UTF-16 units at p. */
 void streamopenunits(stream* s, const char16_t* p, int32 count)
 {
-    setup(s, stream_block, p != nullptr ? int64_t(count) * 2 : 0, 0);
+    setupsniffing(s, stream_block, p != nullptr ? int64_t(count) * 2 : 0, 0, enc_utf16le);
     s->block = reinterpret_cast<const uint8*>(p);
-    s->enc = enc_utf16le;
-    s->sniffpending = 1;
-    s->sniffed = 0;
 }
 #endif
 
@@ -312,19 +296,6 @@ static int32 unitwidth(int32 enc)
     default:
         return 1;
     }
-}
-
-/* The character of an 8-bit byte in encoding 2 or 3 (host 6: the Windows
- * Latin byte). */
-static int32 eightbit(int32 b, int32 enc)
-{
-    if (b < 0x80)
-        return b;
-    char in = char(b);
-    tunit out = 0;
-    int32 cap = 1;
-    bytestounicode(&in, 1, &out, &cap, enc);
-    return cap == 1 ? int32(out) : '?';
 }
 
 /* The rest of a UTF-8 sequence whose lead byte b was taken; -1 (recorded)
@@ -363,7 +334,7 @@ static int32 decode(stream* s, int32 b)
     switch (s->enc) {
     case enc_winlatin:
     case enc_macroman:
-        return eightbit(b, s->enc);
+        return b < 0x80 ? b : bytetounit(b, s->enc);
     case enc_utf8:
         return b < 0x80 ? b : utf8rest(s, b);
     case enc_utf16le:
@@ -509,6 +480,25 @@ int32 streamgetcharslow(stream* s)
     return c;
 }
 
+/* Steps back over one code unit of the stream's encoding, its value into
+ * *v; answers the bytes stepped over, fewer than a unit's when the start
+ * or a byte the source no longer holds came first. */
+static int32 unitback(stream* s, uint32* v)
+{
+    int32 w = unitwidth(s->enc);
+    bool littleendian = s->enc == enc_utf16le || s->enc == enc_utf32le;
+    *v = 0;
+    int32 i = 0;
+    for (; i < w; ++i) {
+        int32 b = stepback(s);
+        if (b < 0)
+            break;
+        /* little-endian values meet their low byte last */
+        *v = littleendian ? *v << 8 | uint32(b) : *v | uint32(b) << (8 * i);
+    }
+    return i;
+}
+
 /* streamungetchar: back over the last character read; over CR LF as one
  * when text mode folded them. */
 void streamungetchar(stream* s)
@@ -516,43 +506,27 @@ void streamungetchar(stream* s)
     s->decoded = 0;
     if (failed(s) || streamtell(s) <= 0)
         return;
-    int32 b = stepback(s);
-    if (b < 0)
-        return;
     int32 w = unitwidth(s->enc);
-    uint32 v = uint32(b);
+    uint32 v = 0;
+    if (unitback(s, &v) < w)
+        return;
     if (s->enc == enc_utf8) {
         /* a sequence has at most three continuation bytes */
+        int32 b = int32(v);
         for (int32 i = 0; i < 3 && (b & 0xC0) == 0x80; ++i) {
             b = stepback(s);
             if (b < 0)
                 return;
-        }
-    } else {
-        for (int32 i = 1; i < w; ++i) {
-            b = stepback(s);
-            if (b < 0)
-                return;
-            /* little-endian values meet their low byte last */
-            v = (s->enc == enc_utf16le || s->enc == enc_utf32le) ? v << 8 | uint32(b)
-                                                                 : v | uint32(b) << (8 * i);
         }
     }
     if (s->textmode != 1 || v != lf)
         return;
     /* an LF: step over a CR right before it, else stand on the LF */
     uint32 p = 0;
-    int32 i = 0;
-    for (; i < w; ++i) {
-        b = stepback(s);
-        if (b < 0)
-            break;
-        p = (s->enc == enc_utf16le || s->enc == enc_utf32le) ? p << 8 | uint32(b)
-                                                           : p | uint32(b) << (8 * i);
-    }
-    if (i == w && p == cr)
+    int32 stepped = unitback(s, &p);
+    if (stepped == w && p == cr)
         return;
-    while (i-- > 0)
+    while (stepped-- > 0)
         takebyte(s);
 }
 

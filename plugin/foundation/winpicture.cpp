@@ -31,12 +31,12 @@ static bool getholder(xthandle picture, picholder* out)
     return true;
 }
 
-/* Where the parts of a bitmap resource lie. */
+/* Where the parts of a bitmap resource lie; the colour table follows the
+ * header, header.biSize bytes from the start. */
 struct bmplayout {
     BITMAPINFOHEADER header;
     int32 colours;       /* entries of the colour table */
-    int32 tableoffset;   /* bytes from the start */
-    int32 bitsoffset;
+    int32 bitsoffset;    /* bytes from the start */
     int32 stride;        /* bytes of one row of pixels */
     int32 height;        /* rows */
 };
@@ -68,7 +68,6 @@ static bool bitmaplayout(const unsigned char* bytes, int32 size, bmplayout* out)
     if (bitsoffset + stride * height > size)
         return false;
     out->colours = int32(colours);
-    out->tableoffset = int32(h.biSize);
     out->bitsoffset = int32(bitsoffset);
     out->stride = int32(stride);
     out->height = int32(height);
@@ -96,7 +95,7 @@ static HPALETTE newpalette(const unsigned char* bytes, const bmplayout& b)
     PALETTEENTRY* e = lp->palPalEntry;
     for (int32 i = 0; i < b.colours; i++) {
         RGBQUAD q;
-        std::memcpy(&q, bytes + b.tableoffset + i * int32(sizeof q), sizeof q);
+        std::memcpy(&q, bytes + b.header.biSize + i * int32(sizeof q), sizeof q);
         e[i] = PALETTEENTRY{q.rgbRed, q.rgbGreen, q.rgbBlue, 0};
     }
     return CreatePalette(lp);
@@ -153,7 +152,7 @@ static void copyinfo(const unsigned char* bytes, const bmplayout& b, bmpinfocopy
 {
     std::memcpy(c->bytes, &b.header, sizeof b.header);
     c->info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    std::memcpy(c->bytes + sizeof(BITMAPINFOHEADER), bytes + b.tableoffset,
+    std::memcpy(c->bytes + sizeof(BITMAPINFOHEADER), bytes + b.header.biSize,
                 size_t(b.colours) * sizeof(RGBQUAD));
 }
 

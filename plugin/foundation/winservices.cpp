@@ -20,19 +20,6 @@ static struct inistate {
     char appname[kininamesize];  /* the application name: the ini file's section */
 } ws;
 
-/* Opens the preferences file by name in the host's preferences location
- * (read and write); the host's result. */
-static int32 openprefsfile(int16* ref)
-{
-#if MORVIT_HOST == 8
-    return openfilebyname(kprefsname, fileloc_preferences, fileperm_readwrite, ref);
-#else
-    if (xt.file.openbyname == nullptr)
-        return xtnotfound;
-    return xt.file.openbyname(kprefsname, fileloc_preferences, fileperm_readwrite, ref);
-#endif
-}
-
 int16 wininit(UINT inistrid, UINT appstrid, int16 resfile)
 {
     LoadStringA(ownmodule, inistrid, ws.ininame, kininamesize);
@@ -45,7 +32,7 @@ int16 wininit(UINT inistrid, UINT appstrid, int16 resfile)
     int16 current = xt.res.curresfile();
     prefsfile = current;
     int16 ref = 0;
-    if (openprefsfile(&ref) == 0 && ref > 0)
+    if (openfilebyname(kprefsname, fileloc_preferences, fileperm_readwrite, &ref) == 0 && ref > 0)
         prefsfile = ref;
     xt.res.useresfile(current);
 

@@ -10,17 +10,6 @@ static int16 parsecomparison(node** out);
 static int16 parsearith(node** out);
 static int16 parseprimary(node** out);
 
-/* Runs the rule inside one more nesting level. */
-static int16 nested(int16 (*rule)(node**), node** out)
-{
-    *out = nullptr;
-    if (parseenter() != 0)
-        return -1;
-    int16 r = rule(out);
-    parseleave();
-    return r;
-}
-
 node* newdigitnode(char digit, int32 pos, int32 len)
 {
     node* n = newnode(int32(sizeof(tunit)), nk_token, pos, len);
@@ -41,18 +30,21 @@ static node* newopnode(node* optoken)
     return n;
 }
 
-/* The operator node over the current token with left as its first operand,
- * put into *out; the operator token is consumed. Null (nothing consumed)
- * when out of memory. */
-static node* binaryop(node* left, node** out)
+/* The operator node over the current token, put into *out: left is its
+ * first operand, the operator token is consumed and rule parses the second.
+ * The text operators get their temporary before the second operand. */
+static int16 binaryop(node* left, node** out, int16 (*rule)(node**))
 {
     node* op = newopnode(pstate.head);
     if (op == nullptr)
-        return nullptr;
+        return parsenomem();
     op->op2 = left;
     parseconsume();
     *out = op;
-    return op;
+    int32 c = op->op1->code;
+    if ((c == tok_concat || c == tok_concatsp) && newtemp(op) != 0)
+        return parsenomem();
+    return rule(&op->op3);
 }
 
 /* A call over the function's identifier token: a call token of the
@@ -81,6 +73,49 @@ static uint16 identbuiltin(const node* n)
     return n->ident->builtin;
 }
 
+/* A built-in word and the digit of the numeric constant it stands for. */
+struct wordconstant {
+    uint16 word;   /* builtinid; bi_none ends a table */
+    char digit;
+};
+
+static const wordconstant typewords[] = {
+    {bi_integer, '0'}, {bi_number, '1'}, {bi_logical, '2'}, {bi_none, 0},
+};
+
+static const wordconstant unitwords[] = {
+    {bi_characters, '0'}, {bi_chars, '0'}, {bi_words, '1'}, {bi_items, '2'},
+    {bi_lines, '3'}, {bi_none, 0},
+};
+
+/* The identifier at the current node, one of the table's words, becomes the
+ * numeric constant of its digit at the word's place and is consumed; [P17]
+ * with "an identifier" for a node that is none, with the item for a name
+ * that is not in the table. */
+static int16 parsewordconstant(const wordconstant* table, int16 item, node** out)
+{
+    node* word = pstate.head;
+    if (nodetokcode(word) != tok_ident)
+        return parseexpected(strq_parse, 9);
+    uint16 id = identbuiltin(word);
+    const wordconstant* w = table;
+    while (w->word != bi_none && w->word != id)
+        w++;
+    if (w->word == bi_none)
+        return parseexpected(strq_parse, item);
+    *out = newdigitnode(w->digit, word->pos, word->len);
+    if (*out == nullptr)
+        return parsenomem();
+    parseconsume();
+    return 0;
+}
+
+/* typeword -> `integer` | `number` | `logical`   (the constant 0, 1 or 2) */
+static int16 parsetypeword(node** out)
+{
+    return parsewordconstant(typewords, 29, out);
+}
+
 /* expr -> comparison [ (`and` | `or`) expr ] */
 static int16 exprrule(node** out)
 {
@@ -92,15 +127,12 @@ static int16 exprrule(node** out)
         *out = left;
         return 0;
     }
-    node* op = binaryop(left, out);
-    if (op == nullptr)
-        return parsenomem();
-    return parseexpr(&op->op3);
+    return binaryop(left, out, parseexpr);
 }
 
 int16 parseexpr(node** out)
 {
-    return nested(exprrule, out);
+    return parsenested(exprrule, out);
 }
 
 /* comparison -> arith [ compop arith | `is` [`not`] [`in`] arith
@@ -142,29 +174,8 @@ static int16 parsecomparison(node** out)
     default:
         return 0;
     }
-
-    node* op = binaryop(left, out);
-    if (op == nullptr)
-        return parsenomem();
-    if (op->op1->code != tok_isa)
-        return parsearith(&op->op3);
-
-    /* is a / is an: the type word becomes a numeric constant. */
-    node* word = pstate.head;
-    if (nodetokcode(word) != tok_ident)
-        return parseexpected(strq_parse, 9);
-    char digit;
-    switch (identbuiltin(word)) {
-    case bi_integer: digit = '0'; break;
-    case bi_number: digit = '1'; break;
-    case bi_logical: digit = '2'; break;
-    default: return parseexpected(strq_parse, 29);
-    }
-    op->op3 = newdigitnode(digit, word->pos, word->len);
-    if (op->op3 == nullptr)
-        return parsenomem();
-    parseconsume();
-    return 0;
+    /* is a / is an: the type word becomes a numeric constant */
+    return binaryop(left, out, curtokcode() == tok_isa ? parsetypeword : parsearith);
 }
 
 /* arith -> (`-` | `not`) arith | primary [ arithop arith ] */
@@ -187,25 +198,18 @@ static int16 arithrule(node** out)
     if (parseprimary(&left) != 0)
         return -1;
     *out = left;
-    c = curtokcode();
-    switch (c) {
+    switch (curtokcode()) {
     case tok_times_op: case tok_divide: case tok_mod: case tok_plus: case tok_minus:
     case tok_concat: case tok_concatsp:
-        break;
+        return binaryop(left, out, parsearith);
     default:
         return 0;
     }
-    node* op = binaryop(left, out);
-    if (op == nullptr)
-        return parsenomem();
-    if ((c == tok_concat || c == tok_concatsp) && newtemp(op) != 0)
-        return parsenomem();
-    return parsearith(&op->op3);
 }
 
 static int16 parsearith(node** out)
 {
-    return nested(arithrule, out);
+    return parsenested(arithrule, out);
 }
 
 /* call -> ident `(` [ expr [ `,` expr ] [ `,` ] ] `)` */
@@ -260,21 +264,8 @@ static int16 parsethe(node** out)
     if (curtokcode() != tok_of)
         return parseexpected(strq_parse, 13);
     parseconsume();
-    node* unit = pstate.head;
-    if (nodetokcode(unit) != tok_ident)
-        return parseexpected(strq_parse, 9);
-    char digit;
-    switch (identbuiltin(unit)) {
-    case bi_characters: case bi_chars: digit = '0'; break;
-    case bi_words: digit = '1'; break;
-    case bi_items: digit = '2'; break;
-    case bi_lines: digit = '3'; break;
-    default: return parseexpected(strq_parse, 27);
-    }
-    op->op3 = newdigitnode(digit, unit->pos, unit->len);
-    if (op->op3 == nullptr)
-        return parsenomem();
-    parseconsume();
+    if (parsewordconstant(unitwords, 27, &op->op3) != 0)
+        return -1;
     if (curtokcode() != tok_in)
         return parseexpected(strq_parse, 28);
     parseconsume();
@@ -353,5 +344,5 @@ static int16 primaryrule(node** out)
 
 static int16 parseprimary(node** out)
 {
-    return nested(primaryrule, out);
+    return parsenested(primaryrule, out);
 }

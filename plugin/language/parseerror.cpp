@@ -40,13 +40,11 @@ int16 parseerror(int32 pos, const char* message, int32 len)
 int16 parseexpected(int16 list, int16 item)
 {
     char text[msgbufsize];
-    char part[msgbufsize];
     text[0] = 0;
     const int16 lists[] = {strq_parse, list, strq_parse};
     const int16 items[] = {17, item, 18};
     for (int i = 0; i < 3; i++) {
-        part[0] = 0;
-        loadstrqstring(part, lists[i], items[i]);
+        const char* part = getmsg(lists[i], items[i]);
         cstrappendcut(text, msgbufsize, part, int32(std::strlen(part)));
     }
     const node* n = pstate.head;

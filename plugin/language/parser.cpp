@@ -24,22 +24,24 @@ void parseleave(void)
         ps.depth--;
 }
 
-/* A statement node of the kind at the position of its word; null when out
- * of memory. */
-static node* newstmtnode(const node* word, int32 kind)
-{
-    return newnode(0, kind, word->pos, word->len);
-}
-
-/* Runs the statement rule inside one more nesting level. */
-static int16 nestedstmt(int16 (*rule)(node*, node**), node* word, node** out)
+int16 parsenested(int16 (*rule)(node**), node** out)
 {
     *out = nullptr;
     if (parseenter() != 0)
         return -1;
-    int16 r = rule(word, out);
+    int16 r = rule(out);
     parseleave();
     return r;
+}
+
+/* A statement node of the kind at the position of its word, put into *out
+ * too; null after [P16]. */
+static node* newstmtnode(const node* word, int32 kind, node** out)
+{
+    *out = newnode(0, kind, word->pos, word->len);
+    if (*out == nullptr)
+        parsenomem();
+    return *out;
 }
 
 /* The identifier token at the current node becomes a variable (unless it
@@ -59,10 +61,9 @@ static int16 parsevariable(node** out)
 /* ask -> `ask` expr [ `once` ] [ `with` expr ] */
 static int16 parseask(node* word, node** out)
 {
-    node* n = newstmtnode(word, nk_ask);
+    node* n = newstmtnode(word, nk_ask, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
+        return -1;
     if (parseexpr(&n->op1) != 0)
         return -1;
     if (curtokcode() == tok_once) {
@@ -84,10 +85,9 @@ static int16 parseif(node* word, node** out);
  * An `else if` shares the closing word with the `if` it belongs to. */
 static int16 ifrule(node* word, node** out)
 {
-    node* n = newstmtnode(word, nk_if);
+    node* n = newstmtnode(word, nk_if, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
+        return -1;
     if (parseexpr(&n->op1) != 0)
         return -1;
     if (curtokcode() != tok_then && curtokcode() != tok_end)
@@ -129,7 +129,12 @@ static int16 ifrule(node* word, node** out)
 
 static int16 parseif(node* word, node** out)
 {
-    return nestedstmt(ifrule, word, out);
+    *out = nullptr;
+    if (parseenter() != 0)
+        return -1;
+    int16 r = ifrule(word, out);
+    parseleave();
+    return r;
 }
 
 /* repeat -> `repeat` [ `forever` | `for` expr [`times`] | expr [`times`]
@@ -138,10 +143,9 @@ static int16 parseif(node* word, node** out)
  *           end stmtlist `end` `repeat` */
 static int16 parserepeat(node* word, node** out)
 {
-    node* n = newstmtnode(word, nk_repeat);
+    node* n = newstmtnode(word, nk_repeat, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
+        return -1;
     int32 c = curtokcode();
     switch (c) {
     case tok_until: n->flags |= nf_until; parseconsume(); break;
@@ -196,10 +200,9 @@ static int16 parserepeat(node* word, node** out)
 /* next -> `next` [ `repeat` ];  exit -> `exit` [ `repeat` ] */
 static int16 parseloopword(node* word, node** out, int32 kind)
 {
-    node* n = newstmtnode(word, kind);
+    node* n = newstmtnode(word, kind, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
+        return -1;
     if (curtokcode() == tok_repeat) {
         n->flags |= nf_repeatword;
         parseconsume();
@@ -221,32 +224,17 @@ static int16 parseexit(node* word, node** out)
  *        [ `marked` expr | `into` ident ] */
 static int16 parseput(node* word, node** out)
 {
-    node* n = newstmtnode(word, nk_put);
+    node* n = newstmtnode(word, nk_put, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
-    node* last = nullptr; /* the last of the style word, `marked` and `into` */
-
+        return -1;
     switch (curtokcode()) {
-    case tok_styled:
-        n->flags = (n->flags | nf_styleword | nf_quoted) & ~(nf_unstyled | nf_nonstyled);
-        last = pstate.head;
-        break;
-    case tok_unstyled:
-        n->flags = (n->flags | nf_styleword | nf_unstyled) & ~(nf_nonstyled | nf_quoted);
-        last = pstate.head;
-        break;
-    case tok_nonstyled:
-        n->flags = (n->flags | nf_styleword | nf_nonstyled) & ~(nf_unstyled | nf_quoted);
-        last = pstate.head;
-        break;
-    case tok_hidden:
-        n->flags |= nf_hidden;
-        break;
-    default:
-        break;
+    case tok_styled: n->flags |= nf_styleword | nf_quoted; break;
+    case tok_unstyled: n->flags |= nf_styleword | nf_unstyled; break;
+    case tok_nonstyled: n->flags |= nf_styleword | nf_nonstyled; break;
+    case tok_hidden: n->flags |= nf_hidden; break;
+    default: break;
     }
-    if (last != nullptr || (n->flags & nf_hidden) != 0)
+    if ((n->flags & (nf_styleword | nf_hidden)) != 0)
         parseconsume();
     if ((n->flags & nf_styleword) != 0) {
         if (curtokcode() == tok_quoted) {
@@ -264,9 +252,9 @@ static int16 parseput(node* word, node** out)
         n->flags |= nf_hidden;
         parseconsume();
     }
+    node* target = pstate.head; /* `marked` or `into` */
     if (curtokcode() == tok_marked) {
         n->flags |= nf_marked;
-        last = pstate.head;
         parseconsume();
         if (parseexpr(&n->op2) != 0)
             return -1;
@@ -274,16 +262,13 @@ static int16 parseput(node* word, node** out)
         return parseexpected(strq_parse, 20);
     } else if (curtokcode() == tok_into) {
         n->flags |= nf_into;
-        last = pstate.head;
         parseconsume();
         if (parsevariable(&n->op2) != 0)
             return -1;
     }
-
-    int uses = ((n->flags & nf_styleword) != 0) + ((n->flags & nf_marked) != 0) +
-               ((n->flags & nf_into) != 0);
-    if (uses > 1)
-        return parseerror(last->pos, getmsg(strq_parse, 21), last->len);
+    /* a style word with `marked` or `into`: the later word is the culprit */
+    if ((n->flags & nf_styleword) != 0 && (n->flags & (nf_marked | nf_into)) != 0)
+        return parseerror(target->pos, getmsg(strq_parse, 21), target->len);
     return 0;
 }
 
@@ -322,10 +307,9 @@ static int16 parsesettarget(node** out)
 /* set -> `set` settarget `to` expr */
 static int16 parseset(node* word, node** out)
 {
-    node* n = newstmtnode(word, nk_set);
+    node* n = newstmtnode(word, nk_set, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
+        return -1;
     if (parsesettarget(&n->op1) != 0)
         return -1;
     if (curtokcode() != tok_to)
@@ -337,10 +321,9 @@ static int16 parseset(node* word, node** out)
 /* fields -> `fields` item { `,` item };  item -> ident | (empty, before a comma) */
 static int16 parsefields(node* word, node** out)
 {
-    node* n = newstmtnode(word, nk_fields);
+    node* n = newstmtnode(word, nk_fields, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
+        return -1;
     for (;;) {
         node* t = pstate.head;
         node* item;
@@ -360,12 +343,7 @@ static int16 parsefields(node* word, node** out)
         default:
             return parseexpected(strq_parse, 11);
         }
-        item->next = nullptr;
-        if (n->op2 != nullptr)
-            n->op2->next = item;
-        else
-            n->op1 = item;
-        n->op2 = item;
+        appendchild(n, item);
         if (curtokcode() != tok_comma)
             return 0;
         parseconsume();
@@ -375,27 +353,24 @@ static int16 parsefields(node* word, node** out)
 /* read -> `read` */
 static int16 parseread(node* word, node** out)
 {
-    *out = newstmtnode(word, nk_read);
-    return *out != nullptr ? 0 : parsenomem();
+    return newstmtnode(word, nk_read, out) != nullptr ? 0 : -1;
 }
 
 /* open -> `open` expr */
 static int16 parseopen(node* word, node** out)
 {
-    node* n = newstmtnode(word, nk_open);
+    node* n = newstmtnode(word, nk_open, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
+        return -1;
     return parseexpr(&n->op1);
 }
 
 /* exprstmt -> expr   (its value is put into the text) */
 static int16 parseexprstmt(node* word, node** out)
 {
-    node* n = newstmtnode(word, nk_exprout);
+    node* n = newstmtnode(word, nk_exprout, out);
     if (n == nullptr)
-        return parsenomem();
-    *out = n;
+        return -1;
     return parseexpr(&n->op1);
 }
 
@@ -504,10 +479,5 @@ static int16 stmtlistrule(node** out)
 
 int16 parsestmtlist(node** out)
 {
-    *out = nullptr;
-    if (parseenter() != 0)
-        return -1;
-    int16 r = stmtlistrule(out);
-    parseleave();
-    return r;
+    return parsenested(stmtlistrule, out);
 }

@@ -59,6 +59,9 @@ constexpr int32 maxparsedepth = 1000;
 int16 parseenter(void);
 /* Leaves a level taken by parseenter. */
 void parseleave(void);
+/* Runs the rule inside one more nesting level; *out is null until the rule
+ * sets it. */
+int16 parsenested(int16 (*rule)(node** out), node** out /* OUT */);
 
 /* A numeric constant token of one digit, made by the parser; null when out
  * of memory (not reported). */

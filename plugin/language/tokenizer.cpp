@@ -277,15 +277,12 @@ int16 tokerror(int32 start, int32 count, int16 list, int16 item)
 {
     tokselect(start, start + (count > 0 ? count : 0), 0);
     char text[msgbufsize];
-    char ending[msgbufsize];
     text[0] = 0;
-    ending[0] = 0;
     loadstrqstring(text, list, item);
-    if (count > 1)
-        loadstrqstring(ending, strq_tokenizer, 9);
-    else if (count == 1)
-        loadstrqstring(ending, strq_tokenizer, 10);
-    cstrappendcut(text, msgbufsize, ending, int32(std::strlen(ending)));
+    if (count > 0) {
+        const char* ending = getmsg(strq_tokenizer, count > 1 ? 9 : 10);
+        cstrappendcut(text, msgbufsize, ending, int32(std::strlen(ending)));
+    }
     return alerterror(text);
 }
 

@@ -215,11 +215,10 @@ bool addbuiltin(int32 item)
 {
     if (item < 1 || item > INT16_MAX)
         return false;
-    msgbuf[0] = 0;
-    loadstrqstring(msgbuf, strq_builtins, int16(item));
+    const char* word = getmsg(strq_builtins, int16(item));
     tunit name[builtinmax];
     int32 cap = builtinmax;
-    if (!bytestounicode(msgbuf, int32(std::strlen(msgbuf)), name, &cap, enc_winlatin) || cap == 0)
+    if (!bytestounicode(word, int32(std::strlen(word)), name, &cap, enc_winlatin) || cap == 0)
         return false;
     symbol* s = symlookup(cap, name);
     if (s == nullptr)

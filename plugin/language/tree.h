@@ -233,7 +233,8 @@ node* newnode(int32 paysize, int32 kind, int32 pos, int32 len);
 void appendtoken(node* n);
 /* newnode, then appendtoken. */
 node* newscannode(int32 paysize, int32 kind, int32 pos, int32 len);
-/* Appends a child to a statement list (op1 head, op2 tail). */
+/* Appends a child to a list node, a statement list or the names of
+ * `fields` (op1 head, op2 tail, chained through next). */
 void appendchild(node* list, node* child);
 
 /* The symbol of the name (case-insensitive), made when new; null only

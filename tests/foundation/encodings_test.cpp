@@ -129,6 +129,7 @@ TEST(EncodingsTables, EveryDefinedByteRoundTripsThroughTheConverters)
             tstr text;
             ASSERT_TRUE(tounits({uint8(b)}, enc, 1, &text));
             ASSERT_EQ(text.size(), 1u);
+            EXPECT_EQ(bytetounit(b, enc), int32(text[0])) << "a single byte reads the same";
 #if MORVIT_HOST == 6
             // Internal text is Windows Latin: code 2 copies, code 3 maps.
             EXPECT_EQ(text[0], enc == enc_winlatin ? b : macromantowinlatin[b]);

@@ -598,6 +598,8 @@ TEST_F(HostNames, FindFontByNameWritesTheHostsSpelling)
     EXPECT_TRUE(findfontbyname(0, std::strcpy(name, "helvetica"), 0, 0, nullptr));
 }
 
+#endif // MORVIT_HOST == 8
+
 TEST_F(HostNames, OpeningFilesAnswersTheHostsResult)
 {
     int16 ref = 0;
@@ -609,8 +611,6 @@ TEST_F(HostNames, OpeningFilesAnswersTheHostsResult)
     EXPECT_EQ(openfilespec(nullptr, fileperm_read, &ref), xtbadname);
     EXPECT_EQ(openfilebyname(nullptr, 2, 3, &ref), xtbadname);
 }
-
-#endif // MORVIT_HOST == 8
 
 #if MORVIT_HOST == 6
 

@@ -5,7 +5,6 @@
 // (with the busy retry and the mode bits), a host handle and a memory block.
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +14,7 @@
 #include "foundation/stream.h"
 #include "host/host.h"
 #include "support/fixture.h"
+#include "win/linkfile.h"
 
 namespace {
 
@@ -98,27 +98,21 @@ protected:
     void SetUp() override
     {
         PluginTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("morvit-stream-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        ASSERT_FALSE(tmp.path().empty());
         streaminit(&st);
     }
 
     void TearDown() override
     {
         streamclose(&st);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
         PluginTest::TearDown();
     }
 
     // Writes the bytes to a file of the test's folder; its full path.
     std::string writefile(const bytes& b, const std::string& name = "data.txt")
     {
-        std::string path = (dir / name).string();
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        std::string path = tmp.at(name);
+        testfiles::writefile(path, std::string(b.begin(), b.end()));
         return path;
     }
 
@@ -180,7 +174,7 @@ protected:
     bytes written;
     xthandle handle = 0;
     std::string path;
-    std::filesystem::path dir;
+    testfiles::tempfolder tmp;
 };
 
 // ---- sniffing ----
@@ -322,8 +316,9 @@ TEST_F(StreamTest, DecodesEachEncoding)
 
 TEST_F(StreamTest, FoldsLineEndsInTextMode)
 {
-    const chars text = {'a', CR, LF, 'b', LF, 'c', CR, 'd', CR, CR, LF, LF, 'e', CR};
-    const chars folded = {'a', CR, 'b', CR, 'c', CR, 'd', CR, CR, CR, 'e', CR};
+    // A NUL, read the slow way in text mode like the line ends, stays itself.
+    const chars text = {'a', CR, LF, 'b', 0, LF, 'c', CR, 'd', CR, CR, LF, LF, 'e', CR};
+    const chars folded = {'a', CR, 'b', 0, CR, 'c', CR, 'd', CR, CR, CR, 'e', CR};
     for (int32 enc : {enc_winlatin, enc_macroman, enc_utf8, enc_utf16le, enc_utf16be, enc_utf32le, enc_utf32be}) {
         for (int32 textmode : {1, 0}) {
             SCOPED_TRACE("encoding " + std::to_string(enc) + (textmode ? " text" : " binary"));
@@ -704,7 +699,7 @@ TEST_F(StreamTest, RetriesABusyFileAfterWaits)
 
 TEST_F(StreamTest, AMissingFileIsNotRetried)
 {
-    const filespec fs = specof((dir / "missing.txt").string());
+    const filespec fs = specof(tmp.at("missing.txt"));
     EXPECT_EQ(streamopenfile(&st, &fs, streammode_read, 5), xtnotfound);
     EXPECT_EQ(host::ticks(), 0);
     EXPECT_EQ(st.kind, stream_closed);

@@ -10,18 +10,19 @@
 #include "foundation/winservices.h"
 #include "host/host.h"
 #include "support/fixture.h"
+#include "win/linkfile.h"
 #include "win/winstandin.h"
 
 class WinTest : public PluginTest {
 protected:
+    testfiles::tempfolder tmp;
     std::filesystem::path winfolder;
 
     void SetUp() override
     {
         PluginTest::SetUp();
-        char name[] = "/tmp/morvit-win-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        winfolder = name;
+        ASSERT_FALSE(tmp.path().empty());
+        winfolder = tmp.path();
         winsetwindowsfolder(winfolder.string());
         winclipboardreset();
         winreleasekeys();
@@ -34,7 +35,6 @@ protected:
         winclipboardreset();
         winreleasekeys();
         winsetwindowsfolder("");
-        std::filesystem::remove_all(winfolder);
         PluginTest::TearDown();
     }
 };

@@ -353,6 +353,7 @@ TEST_F(HostFiles, TheFileSearchLooksInItsFoldersInOrder)
     filespec one{};
     ASSERT_EQ(f8.makespec(0, 0, "C:\\One\\pic.tif", &one), 0);
     EXPECT_EQ(std::memcmp(&fs, &one, sizeof fs), 0);
+    EXPECT_EQ(host::callcount(host::group::file, "makespec"), 1) << "the search is no makespec";
     filespec only = pathspec("only.tif");
     EXPECT_EQ(f6.findfile(&only, 0, 0, -1), 0);
     EXPECT_STREQ(only.name, "only.tif");

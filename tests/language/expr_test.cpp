@@ -21,18 +21,30 @@ struct Case {
 
 class Expr : public LangTest {
 protected:
+    // Feeds the statement (chevrons included) and parses its expression
+    // into *e: "" when both went well, else "not fed", or "error: " and the
+    // alert.
+    static std::string parse(const std::u16string& stmt, node** e)
+    {
+        *e = nullptr;
+        if (feed(stmt) != 0)
+            return "not fed";
+        if (parseexpr(e) != 0)
+            return "error: " + lastalert();
+        return "";
+    }
+
     // The tree of the expression fed as one statement; when the expression
     // ends before the end of the statement, " / " and the code and position
-    // of the node it stopped at follow. On failure "error: " and the alert.
+    // of the node it stopped at follow. On failure what parse answers.
     std::string tree(const std::u16string& text)
     {
         std::u16string stmt = u"«" + text + u"»";
         addprototype(stmt);
-        if (feed(stmt) != 0)
-            return "not fed";
-        node* e = nullptr;
-        if (parseexpr(&e) != 0)
-            return "error: " + lastalert();
+        node* e;
+        std::string failure = parse(stmt, &e);
+        if (!failure.empty())
+            return failure;
         std::string out = treetext(e);
         if (curtokcode() != tok_end)
             out += " / " + std::to_string(curtokcode()) + "@" + std::to_string(pstate.head->pos);
@@ -43,7 +55,7 @@ protected:
     void checkall(const Case (&cases)[N])
     {
         for (const Case& c : cases) {
-            SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
+            SCOPED_TRACE(casename(c.text));
             EXPECT_EQ(tree(c.text), c.tree);
         }
     }
@@ -149,11 +161,9 @@ TEST_F(Expr, IsFormsRewriteTheOperatorToken)
         {u"x is an integer", tok_isa, 6},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
-        std::u16string stmt = u"«" + c.text + u"»";
-        ASSERT_EQ(feed(stmt), 0);
-        node* e = nullptr;
-        ASSERT_EQ(parseexpr(&e), 0);
+        SCOPED_TRACE(casename(c.text));
+        node* e;
+        ASSERT_EQ(parse(u"«" + c.text + u"»", &e), "");
         ASSERT_EQ(e->kind, nk_operator);
         EXPECT_EQ(e->op1->code, c.code);
         EXPECT_EQ(e->op1->pos, c.pos);
@@ -185,9 +195,8 @@ TEST_F(Expr, ChunkExpressions)
 // Without `to` both indexes are the same node.
 TEST_F(Expr, ChunkWithoutRangeSharesTheIndex)
 {
-    ASSERT_EQ(feed(u"«word n of x»"), 0);
-    node* e = nullptr;
-    ASSERT_EQ(parseexpr(&e), 0);
+    node* e;
+    ASSERT_EQ(parse(u"«word n of x»", &e), "");
     EXPECT_EQ(e->op2, e->op3);
 }
 
@@ -230,9 +239,8 @@ TEST_F(Expr, CallsAndTheForms)
 // Each call has its temporary; the function's name is the identifier token.
 TEST_F(Expr, CallsHaveTemporaries)
 {
-    ASSERT_EQ(feed(u"«f(a) + the g of b»"), 0);
-    node* e = nullptr;
-    ASSERT_EQ(parseexpr(&e), 0);
+    node* e;
+    ASSERT_EQ(parse(u"«f(a) + the g of b»", &e), "");
     EXPECT_EQ(treetext(e, true), "(+ (call[temp 0] f a) (call[temp 1] g b))");
     const node* call = e->op2;
     EXPECT_EQ(call->op1->kind, nk_token);
@@ -242,12 +250,6 @@ TEST_F(Expr, CallsHaveTemporaries)
 }
 
 namespace {
-
-struct ErrorCase {
-    std::u16string text;
-    std::string message;
-    int32 start, length;
-};
 
 const std::string p25 = "[P25] You're giving too many arguments to this function call.";
 
@@ -288,12 +290,9 @@ TEST_F(Expr, ErrorsSelectTheCulprit)
         {u"«put a < b < c»", expected("an end of statement"), 11, 1},
         {u"«put x is not a number»", expected("an end of statement"), 16, 6},
     };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
-        starterror(c.text);
-        ASSERT_EQ(feed(c.text), 0);
-        node* l = nullptr;
-        EXPECT_EQ(parsestmtlist(&l), -1);
-        checkerror(c.message, c.start, c.start + c.length, 1);
-    }
+    for (const ErrorCase& c : cases)
+        checkparseerror(c, [] {
+            node* l = nullptr;
+            return int(parsestmtlist(&l));
+        });
 }

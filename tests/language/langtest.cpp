@@ -1,12 +1,15 @@
 // The language suites' fixture: run set-up and tear-down, prototype boxes,
-// the set-up and checks of cases that end in an error.
+// the set-up and checks of cases that end in an error, the names of cases
+// and the symbols tests look up or make fields.
 #include "language/langtest.h"
 
 #include "foundation/arena.h"
 #include "foundation/encodings.h"
 #include "foundation/messages.h"
 #include "host/host.h"
+#include "language/feed.h"
 #include "language/tokenizer.h"
+#include "support/units.h"
 #include "win/winstandin.h"
 
 // Variable buffers of the tests' runs, in units.
@@ -72,6 +75,15 @@ void LangTest::checkerror(const std::string& message, int32 start, int32 end, in
     EXPECT_EQ(host::curbox() ? host::curbox()->ref : 0, protobox);
 }
 
+void LangTest::checkparseerror(const ErrorCase& c, const std::function<int()>& parse)
+{
+    SCOPED_TRACE(casename(c.text));
+    starterror(c.text);
+    ASSERT_EQ(feed(c.text), 0);
+    EXPECT_EQ(parse(), -1);
+    checkerror(c.message, c.start, c.start + c.length, 1);
+}
+
 std::string utf8(const tunit* units, int32 count)
 {
     std::string out;
@@ -90,6 +102,29 @@ std::string utf8(const tunit* units, int32 count)
         out.append(buf, size_t(n > 0 ? n : 0));
     }
     return out;
+}
+
+std::string casename(std::u16string_view text)
+{
+    tstr units = T(text);
+    return utf8(units.data(), int32(units.size()));
+}
+
+symbol* lookup(std::u16string_view name)
+{
+    tstr t = T(name);
+    return symlookup(int32(t.size()), t.data());
+}
+
+symbol* makefield(std::u16string_view name, int32 index)
+{
+    symbol* s = lookup(name);
+    if (s != nullptr) {
+        s->kind = sk_field;
+        s->flags |= sf_field;
+        s->value.index = index;
+    }
+    return s;
 }
 
 std::string describe(const node* first)

@@ -4,12 +4,21 @@
 // host, so the selections that errors make can be read back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "host/model/document.h"
 #include "language/tree.h"
 #include "support/fixture.h"
+
+// A parse that must fail: the prototype's text, the alert's text and the
+// selection [start, start + length) it leaves with flag 1.
+struct ErrorCase {
+    std::u16string text;
+    std::string message;
+    int32 start, length;
+};
 
 class LangTest : public PluginTest {
 protected:
@@ -35,6 +44,9 @@ protected:
     // prototype holds the selection [start, end) made with the flag, and its
     // box is current.
     void checkerror(const std::string& message, int32 start, int32 end, int32 flag);
+    // Runs the case (starterror, then its text fed), where parse must answer
+    // -1, and checks its one alert and selection (checkerror, flag 1).
+    void checkparseerror(const ErrorCase& c, const std::function<int()>& parse);
 
     xtboxref protobox = 0;
 };
@@ -46,3 +58,11 @@ protected:
 std::string describe(const node* first);
 // The units as UTF-8 (host 6: Windows Latin bytes).
 std::string utf8(const tunit* units, int32 count);
+// The text in the build's units (T), as UTF-8: the name of a case.
+std::string casename(std::u16string_view text);
+
+// The name table's symbol of the name (symlookup).
+symbol* lookup(std::u16string_view name);
+// Makes the name a field the way the executor enters fields; null when the
+// name could not be entered.
+symbol* makefield(std::u16string_view name, int32 index);

@@ -29,20 +29,27 @@ protected:
     void checktrees(const TreeCase (&cases)[N], bool temps = false)
     {
         for (const TreeCase& c : cases) {
-            SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
+            SCOPED_TRACE(casename(c.text));
             EXPECT_EQ(tree(c.text, temps), c.tree);
         }
     }
 
-    // Parses the prototype as the scanner does after feeding it: a statement
-    // list, which the end of the prototype must follow. 0 or -1; -2 when the
-    // text could not be fed.
+    // Parses the prototype as the scanner does after feeding it (parselist).
+    // 0 or -1; -2 when the text could not be fed.
     int parse(const std::u16string& text)
     {
         addprototype(text);
         list = nullptr;
         if (feed(text) != 0)
             return -2;
+        return parselist();
+    }
+
+    // A statement list from the current node, which the end of the
+    // prototype must follow; 0 or -1.
+    int parselist()
+    {
+        list = nullptr;
         if (parsestmtlist(&list) != 0)
             return -1;
         if (curtokcode() != tok_eop)
@@ -189,26 +196,12 @@ TEST_F(Parser, EmptyFieldPositionIsTheEmptyEntry)
     EXPECT_EQ(f->op2->next, nullptr);
 }
 
-struct ErrorCase {
-    std::u16string text;
-    std::string message;
-    int32 start, length; // the selection it leaves
-};
-
 class ParserErrors : public Parser {
 protected:
     void check(const ErrorCase& c)
     {
-        SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
         host::clearcalllog();
-        starterror(c.text);
-        list = nullptr;
-        ASSERT_EQ(feed(c.text), 0);
-        int r = parsestmtlist(&list);
-        if (r == 0 && curtokcode() != tok_eop)
-            r = parseexpected(strq_parse, 4);
-        EXPECT_EQ(r, -1);
-        checkerror(c.message, c.start, c.start + c.length, 1);
+        checkparseerror(c, [this] { return parselist(); });
     }
 };
 
@@ -275,12 +268,8 @@ TEST_F(ParserErrors, StatementErrorsSelectTheCulprit)
 // variables leaves a field a field, and makes a new name a variable.
 TEST_F(Parser, VariablesAreMadeOnlyOfNamesWithoutAValue)
 {
-    tstr a = T(u"a");
-    symbol* field = symlookup(1, a.data());
+    symbol* field = makefield(u"a", 0);
     ASSERT_NE(field, nullptr);
-    field->kind = sk_field;
-    field->flags |= sf_field;
-    field->value.index = 0;
 
     ASSERT_EQ(parse(u"«put x into a»«repeat with a = 1 to 2»«end repeat»"
                     "«put x into v»«repeat with i = 1 to 2»«end repeat»"),
@@ -290,9 +279,8 @@ TEST_F(Parser, VariablesAreMadeOnlyOfNamesWithoutAValue)
     EXPECT_EQ(field->value.index, 0);
 
     for (const char16_t* name : {u"v", u"i"}) {
-        SCOPED_TRACE(utf8(T(name).data(), 1));
-        tstr t = T(name);
-        symbol* s = symlookup(1, t.data());
+        SCOPED_TRACE(casename(name));
+        symbol* s = lookup(name);
         EXPECT_EQ(s->kind, sk_variable);
         EXPECT_NE(s->flags & sf_variable, 0);
         EXPECT_NE(s->value.text, nullptr);
@@ -359,8 +347,7 @@ TEST_F(Parser, ScannedNodesBecomeStatements)
     ASSERT_EQ(parsestmtlist(&l), 0);
     EXPECT_EQ(pstate.head, eop);
     EXPECT_EQ(treetext(l), "{P@0 C@1 hidden@2 'Dear ' anchor:target data@11 (read)}");
-    tstr bare = T(u"target");
-    EXPECT_EQ(anchor->sym, symlookup(6, bare.data()));
+    EXPECT_EQ(anchor->sym, lookup(u"target"));
     EXPECT_EQ(alertcount(), 0u);
 }
 

@@ -24,7 +24,7 @@ struct TokenCase {
 void checktokens(const std::vector<TokenCase>& cases)
 {
     for (const TokenCase& c : cases) {
-        SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
+        SCOPED_TRACE(casename(c.text));
         winclearalerts();
         EXPECT_EQ(feed(c.text), 0);
         EXPECT_EQ(describe(pstate.head), c.tokens);
@@ -154,7 +154,7 @@ TEST_F(Tokenizer, CharactersBeyondAsciiFollowTheBuild)
     });
     const std::u16string refused[] = {u"«a\u007F»", u"«😀»", u"«a\u20AC»", u"«\u2022»"};
     for (const std::u16string& text : refused) {
-        SCOPED_TRACE(utf8(text.data(), int32(text.size())));
+        SCOPED_TRACE(casename(text));
         EXPECT_EQ(feed(text), -1);
         EXPECT_EQ(lastalert(), getmsg(strq_tokenizer, 7));
     }
@@ -192,7 +192,7 @@ TEST_F(Tokenizer, HostIsAskedInOrderOnlyBeyondAscii)
 }
 #endif
 
-struct ErrorCase {
+struct TokenErrorCase {
     std::u16string text;
     int16 item;       // of the tokenizer's list
     int32 start, end; // the selection it leaves
@@ -201,9 +201,9 @@ struct ErrorCase {
 class TokenizerErrors : public LangTest {
 protected:
     // Feeds the case's text from a prototype box holding the same text.
-    void check(const ErrorCase& c)
+    void check(const TokenErrorCase& c)
     {
-        SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
+        SCOPED_TRACE(casename(c.text));
         starterror(c.text);
         EXPECT_EQ(feed(c.text), -1);
         checkerror(getmsg(strq_tokenizer, c.item), c.start, c.end, 0);
@@ -212,7 +212,7 @@ protected:
 
 TEST_F(TokenizerErrors, EachErrorSelectsItsCulprit)
 {
-    const ErrorCase cases[] = {
+    const TokenErrorCase cases[] = {
         {u"«3.1.4»", 1, 4, 5},
         {u"«.5.5»", 1, 3, 4},
         {u"«x = 1..»", 1, 7, 8},
@@ -233,7 +233,7 @@ TEST_F(TokenizerErrors, EachErrorSelectsItsCulprit)
         {u"«\\»", 7, 1, 2},
         {std::u16string(u"«a\0»", 4), 7, 2, 3},
     };
-    for (const ErrorCase& c : cases)
+    for (const TokenErrorCase& c : cases)
         check(c);
 }
 
@@ -301,7 +301,7 @@ TEST_F(Tokenizer, KeywordsAndTheirCodes)
         for (char16_t& c : upper)
             c = char16_t(c - 'a' + 'A');
         for (const std::u16string& s : {lower, upper}) {
-            SCOPED_TRACE(utf8(T(s).data(), int32(s.size())));
+            SCOPED_TRACE(casename(s));
             ASSERT_EQ(feed(u"«" + s + u"»"), 0);
             EXPECT_EQ(pstate.head->code, k.code);
             EXPECT_EQ(pstate.head->ident, nullptr);

@@ -16,12 +16,6 @@ namespace {
 
 class Tree : public LangTest {};
 
-symbol* lookup(std::u16string_view name)
-{
-    tstr t = T(name);
-    return symlookup(int32(t.size()), t.data());
-}
-
 symbol* stripped(std::u16string_view name)
 {
     tstr t = T(name);
@@ -31,16 +25,6 @@ symbol* stripped(std::u16string_view name)
 std::string nameof(const symbol* s)
 {
     return s ? utf8(symname(s), s->namelen) : "<null>";
-}
-
-// Makes the name a field the way the executor enters fields.
-symbol* makefield(std::u16string_view name, int32 index)
-{
-    symbol* s = lookup(name);
-    s->kind = sk_field;
-    s->flags |= sf_field;
-    s->value.index = index;
-    return s;
 }
 
 TEST_F(Tree, NewNodesAreZeroedButForTheirHeader)
@@ -116,7 +100,7 @@ TEST_F(Tree, StrippedLookupDropsOneChevronAtEachEnd)
         {u"»", "<null>"}, {u"", "<null>"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
+        SCOPED_TRACE(casename(c.text));
         EXPECT_EQ(nameof(stripped(c.text)), c.result);
     }
     EXPECT_EQ(stripped(u"«Name»"), name);
@@ -130,7 +114,7 @@ TEST_F(Tree, NameTokensAreKeywordsOrIdentifiers)
         {u"«anchor 1»", tok_ident, "anchor 1"}, {u"x", tok_ident, "x"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(T(c.text).data(), int32(c.text.size())));
+        SCOPED_TRACE(casename(c.text));
         tstr t = T(c.text);
         node* n = namenode(t.c_str());
         ASSERT_NE(n, nullptr);
@@ -162,7 +146,7 @@ TEST_F(Tree, ParserSetUpEntersChevronsEmptyEntryAndItsWords)
         {u"an", bi_an}, {u"logical", bi_logical}, {u"integer", bi_integer},
     };
     for (const Word& w : words) {
-        SCOPED_TRACE(utf8(T(w.name).data(), int32(T(w.name).size())));
+        SCOPED_TRACE(casename(w.name));
         symbol* s = lookup(w.name);
         EXPECT_EQ(s->builtin, w.id);
         EXPECT_EQ(s->kind, sk_name); // the executor gives them meaning
@@ -314,7 +298,7 @@ TEST_F(Tree, HyperlinksGiveNameAndDestinationTokens)
     };
     int32 strings = host::livestrings();
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(T(c.name).data(), int32(c.name.size())));
+        SCOPED_TRACE(casename(c.name));
         int32 id = host::addhyperlink(d.ref, c.kind, c.name, c.dest, c.kind == link_page ? 3 : 0);
         node* n = newnode(2, nk_hiddendata, 0, 0);
         parsehyperlink(n, id);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "win/linkfile.h"
 #include "win/winstandin.h"
 
 namespace fs = std::filesystem;
@@ -18,23 +19,18 @@ namespace {
 
 class Ini : public ::testing::Test {
 protected:
-    fs::path folder;
+    testfiles::tempfolder tmp;
+    fs::path folder = tmp.path();
 
     void SetUp() override
     {
-        char name[] = "/tmp/morvit-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
+        ASSERT_FALSE(tmp.path().empty());
         winsetwindowsfolder(folder.string());
     }
-    void TearDown() override
-    {
-        winsetwindowsfolder("");
-        fs::remove_all(folder);
-    }
+    void TearDown() override { winsetwindowsfolder(""); }
     void write(const std::string& name, const std::string& text)
     {
-        std::ofstream(folder / name, std::ios::binary) << text;
+        testfiles::writefile(tmp.at(name), text);
     }
     // The value read from vo.ini in the Windows folder, default "dflt".
     std::string read(const char* section, const char* key, const char* def = "dflt")
