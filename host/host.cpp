@@ -102,6 +102,7 @@ void reset()
     filesreset();
     modelreset();
     textreset();
+    documentsreset();
     stylesreset();
     dialogreset();
     errorreset();

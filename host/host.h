@@ -157,11 +157,34 @@ xtwindow mainwindow();
 xtwindow documentwindow(xtdocref d);
 /* The document's facing-pages setting (false for a new document). */
 void setfacingpages(xtdocref d, bool facing);
+/* The host preference for quotes that quotespref answers (0 after a reset;
+ * any value is kept as given). */
+void setquotespref(int32_t pref);
 /* A new empty resource file, as the host makes one for a plug-in's own
  * file; -1 when references have run out. */
 int16_t newresourcefile();
 /* The current resource file (0, the host's own, after a reset). */
 int16_t curresfile();
+/* A resource as a resource file on disk stores it. */
+struct storedresource {
+    uint32_t type;              /* four-character code */
+    int32_t id;
+    std::string name;           /* at most 255 bytes */
+    std::vector<uint8_t> bytes;
+};
+/* The bytes of a resource file holding the resources in order (names cut
+ * at 255 bytes), for fixtures of broken files. */
+std::vector<uint8_t> resfilebytes(const std::vector<storedresource>& resources);
+/* The resources of the resource file at the path (Windows or Linux), in
+ * file order; nothing when it is missing or no readable resource file. */
+std::optional<std::vector<storedresource>> readresfile(const std::string& path);
+/* Writes a resource file of the resources at the path (its folder must
+ * exist); false when it cannot, or a name is longer than 255 bytes. */
+bool writeresfile(const std::string& path, const std::vector<storedresource>& resources);
+/* The next `times` writes of resource files (writeres, and making a
+ * missing preferences file) fail with code, e.g. -36, after the temporary
+ * file was written: it is removed and the file stays as it was. */
+void setwritefail(int32_t code, int32_t times);
 /* The item's state as last set (4 enabled, 2 disabled); nothing when never set. */
 std::optional<int32_t> itemstate(int32_t item);
 /* Opens a dialog with the rectangle (replacing an open one), closes it,

@@ -41,6 +41,8 @@ struct parasheetdef {
     int32 basedon = -1;
     charformat cattrs;
     paraformat pattrs;
+    int32 nextstyle = -1;     /* the next style's id, -1 the style itself */
+    int32 charstyle = -2;     /* its character style's id, -2 its own attributes */
 };
 
 /* An H&J set (hyphenation and justification). */

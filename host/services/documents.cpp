@@ -2,7 +2,8 @@
  * changes noted, its page list and its master pages, the host's main
  * window and the documents' windows and facing-pages settings. Master
  * names: face 8 answers a new string object, faces 7 and 6 write Windows
- * Latin text into the caller's 256-byte buffer. Masters are numbered from 3. */
+ * Latin text into the caller's 256-byte buffer. Masters are numbered from 3.
+ * The preference for quotes is the host's own, set by tests. */
 #include "host/model/document.h"
 #include "host/services/services.h"
 #include "win/winstandin.h"
@@ -130,6 +131,26 @@ static int32 facingpages(xtdocref d, int32* yes)
     return 0;
 }
 
+/* The host preference for quotes: which pair of curly quotes typing makes. */
+static int32 quotes = 0;
+
+template <int H>
+static int32 quotespref(void)
+{
+    host::logcall(group::document, "quotespref", H);
+    return quotes;
+}
+
+void host::setquotespref(int32_t pref)
+{
+    quotes = pref;
+}
+
+void host::documentsreset()
+{
+    quotes = 0;
+}
+
 xtwindow host::mainwindow()
 {
     if (mainwin == nullptr)
@@ -165,6 +186,7 @@ static const xtdocsvc<H> docsvc = {
     mainwindow<H>,       /* mainwindow */
     docwindow<H>,        /* docwindow */
     facingpages<H>,      /* facingpages */
+    quotespref<H>,       /* quotespref */
 };
 
 host::servicetable host::documenttable(int face)

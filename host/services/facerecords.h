@@ -151,6 +151,8 @@ inline void tofacesheet(const parasheetdef& s, parasheet8& r, xthandle tabs)
     r.basedon = s.basedon;
     tofacechar(s.cattrs, r.cattrs);
     tofacepara(s.pattrs, r.pattrs, tabs);
+    r.nextstyle = s.nextstyle;
+    r.charstyle = s.charstyle;
 }
 
 inline void tofacesheet(const parasheetdef& s, parasheet7& r, xthandle tabs)
@@ -160,6 +162,8 @@ inline void tofacesheet(const parasheetdef& s, parasheet7& r, xthandle tabs)
     r.basedon = s.basedon;
     tofacechar(s.cattrs, r.cattrs);
     tofacepara(s.pattrs, r.pattrs, tabs);
+    r.nextstyle = s.nextstyle;
+    r.charstyle = s.charstyle;
 }
 
 inline void tofacesheet(const parasheetdef& s, parasheet6& r, xthandle tabs)
@@ -168,6 +172,8 @@ inline void tofacesheet(const parasheetdef& s, parasheet6& r, xthandle tabs)
     tofacename(s.name, r.name);
     tofacechar(s.cattrs, r.cattrs);
     tofacepara(s.pattrs, r.pattrs, tabs);
+    r.nextstyle = s.nextstyle;
+    r.charstyle = s.charstyle;
 }
 
 inline void tofacehj(const hjdef& h, hjspec8& r)

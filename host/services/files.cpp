@@ -3,11 +3,15 @@
  * file, the filespec of an open reference; filespecs made from volume,
  * folder and name; filespec objects and their paths; the host's file
  * search; a project's two filespecs; waiting in ticks of a
- * virtual clock. Busy answers can be injected for the next opens. */
+ * virtual clock. A file opened by name in the preferences location is a
+ * resource file too (made empty when missing and opened for reading and
+ * writing), replaced whole when written. Busy answers can be injected for
+ * the next opens, file errors for the next writes. */
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -38,11 +42,12 @@ struct specobj {
 
 struct filestate {
     std::map<int16, openfile> files;
-    int16 nextref = 1;
     std::map<uintptr_t, specobj> objs;
     uintptr_t nextobj = 0x5000;
     int32 busycode = 0;
     int32 busytimes = 0;
+    int32 writefailcode = 0;
+    int32 writefailtimes = 0;
     int32 ticks = 0;
     std::string prefsfolder = "C:\\Windows";
     std::vector<std::string> searchfolders;
@@ -98,12 +103,12 @@ static int32 openpath(const std::string& path, int32 perm, int16* ref)
                 return -49;
     if (fst.files.size() >= 30000)
         return -36;
+    int16 r = host::newref();
+    if (r == 0)
+        return -36;
     int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0)
         return errno == EACCES || errno == EPERM ? -54 : errno == ENOENT ? -43 : -36;
-    while (fst.nextref <= 0 || fst.files.count(fst.nextref))
-        fst.nextref = int16(fst.nextref <= 0 || fst.nextref == INT16_MAX ? 1 : fst.nextref + 1);
-    int16 r = fst.nextref++;
     fst.files.emplace(r, openfile{fd, perm, path, st.st_dev, st.st_ino});
     *ref = r;
     return 0;
@@ -135,6 +140,7 @@ static int32 closefile(int16 ref)
     openfile* f = findref(ref);
     if (f == nullptr)
         return -36;
+    host::closeresfile(ref, H);
     ::close(f->fd);
     fst.files.erase(ref);
     return 0;
@@ -417,9 +423,148 @@ static xtfilecommon commonentries()
     return c;
 }
 
+/* ---- resource files: reading them whole, writing them at once ---- */
+
+/* The file error of errno after a failed write. */
+static int32 writeerror(int e)
+{
+    return e == EACCES || e == EPERM || e == EROFS ? -54 : e == ENOENT ? -43 : -36;
+}
+
+/* The next injected write failure, or 0. */
+static int32 takewritefail()
+{
+    if (fst.writefailtimes <= 0)
+        return 0;
+    fst.writefailtimes--;
+    return fst.writefailcode;
+}
+
+/* Writes the bytes into a new temporary file beside the Linux path, with
+ * the mode; 0 and its descriptor and name, or a file error (nothing left
+ * behind). */
+static int32 writetemp(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode,
+                       int* fdout, std::string* tempout)
+{
+    std::string folder = host::parentfolder(path);
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    std::string temp = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return writeerror(errno);
+    int32 result = 0;
+    size_t done = 0;
+    while (result == 0 && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            result = n < 0 ? writeerror(errno) : -36;
+        else
+            done += size_t(n);
+    }
+    if (result == 0 && (fchmod(fd, mode) != 0 || fsync(fd) != 0))
+        result = writeerror(errno);
+    if (result == 0)
+        result = takewritefail();
+    if (result != 0) {
+        ::close(fd);
+        unlink(temp.c_str());
+        return result;
+    }
+    *fdout = fd;
+    *tempout = temp;
+    return 0;
+}
+
+int32_t host::replacefile(int16_t ref, const std::vector<uint8_t>& bytes)
+{
+    openfile* f = findref(ref);
+    if (f == nullptr)
+        return -36;
+    if (f->perm == fileperm_read)
+        return -54;
+    struct stat old;
+    mode_t mode = fstat(f->fd, &old) == 0 ? (old.st_mode & 07777) : 0644;
+    int fd = -1;
+    std::string temp;
+    int32 r = writetemp(f->path, bytes, mode, &fd, &temp);
+    if (r != 0)
+        return r;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || rename(temp.c_str(), f->path.c_str()) != 0) {
+        r = writeerror(errno);
+        ::close(fd);
+        unlink(temp.c_str());
+        return r;
+    }
+    /* the reference goes on with the new file */
+    ::close(f->fd);
+    f->fd = fd;
+    f->dev = st.st_dev;
+    f->ino = st.st_ino;
+    if (f->pos > int64_t(bytes.size()))
+        f->pos = int64_t(bytes.size());
+    return 0;
+}
+
+/* Makes a missing file at the Linux path an empty resource file; 0 or a
+ * file error. */
+static int32 createresfile(const std::string& path)
+{
+    int fd = -1;
+    std::string temp;
+    int32 r = writetemp(path, host::emptyresfile(), 0644, &fd, &temp);
+    if (r != 0)
+        return r;
+    ::close(fd);
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        unlink(temp.c_str()); /* made meanwhile: that one is opened */
+        return 0;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        r = writeerror(errno);
+        unlink(temp.c_str());
+    }
+    return r;
+}
+
+/* Makes the open reference a resource file of what the file holds. */
+static void attachresfile(int16 ref)
+{
+    openfile* f = findref(ref);
+    if (f == nullptr)
+        return;
+    int fd = f->perm == fileperm_write ? ::open(f->path.c_str(), O_RDONLY | O_CLOEXEC) : f->fd;
+    std::vector<uint8_t> bytes;
+    bool ok = fd >= 0;
+    constexpr size_t kmax = size_t(256) << 20;
+    uint8_t buf[65536];
+    for (off_t at = 0; ok;) {
+        ssize_t n = pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            break;
+        ok = n > 0 && bytes.size() + size_t(n) <= kmax;
+        if (ok) {
+            bytes.insert(bytes.end(), buf, buf + n);
+            at += n;
+        }
+    }
+    if (fd >= 0 && fd != f->fd)
+        ::close(fd);
+    if (!ok)
+        bytes.clear(); /* no resource file: an empty one is none either */
+    host::openresfile(ref, bytes.data(), bytes.size());
+}
+
 /* ---- entries that differ by face ---- */
 
-/* Opens a file by name in a host location: 2, the preferences folder. */
+/* Opens a file by name in a host location: 2, the preferences folder. The
+ * file is a resource file too; a missing one is made, empty, when reading
+ * and writing are asked for. */
 static int32 openinlocation(const std::string& name, int32 location, int32 perm, int16* ref)
 {
     if (ref)
@@ -434,7 +579,17 @@ static int32 openinlocation(const std::string& name, int32 location, int32 perm,
     std::string path;
     int32 r = host::specpath(host::kvolume, host::folderid(folder), name.c_str(),
                              name.size() + 1, &path);
-    return r != 0 ? r : openpath(path, perm, ref);
+    if (r != 0)
+        return r;
+    r = openpath(path, perm, ref);
+    if (r == -43 && perm == fileperm_readwrite && ref != nullptr) {
+        r = createresfile(path);
+        if (r == 0)
+            r = openpath(path, perm, ref);
+    }
+    if (r == 0)
+        attachresfile(*ref);
+    return r;
 }
 
 template <int H>
@@ -583,6 +738,17 @@ void host::setfilebusy(int32_t code, int32_t times)
 {
     fst.busycode = code;
     fst.busytimes = times > 0 ? times : 0;
+}
+
+void host::setwritefail(int32_t code, int32_t times)
+{
+    fst.writefailcode = code;
+    fst.writefailtimes = times > 0 ? times : 0;
+}
+
+bool host::isfileref(int16_t ref)
+{
+    return findref(ref) != nullptr;
 }
 
 int32_t host::ticks()

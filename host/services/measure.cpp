@@ -15,11 +15,15 @@
  * Text written: the value with up to 3 decimals, trailing zeros (and a
  * bare point) dropped, "-" before negatives; kind 4 in points followed by
  * "pt" ("12pt", "12.5pt"), kind 100 the bare number ("0.25"), kind 101
- * times 100 followed by "%" ("50%"). */
+ * times 100 followed by "%" ("50%").
+ * Text written on the other platform is Mac Roman; foreigntext maps it
+ * through ICU's Mac Roman table and the Windows Latin helpers. */
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
+
+#include <unicode/ucnv.h>
 
 #include "host/services/services.h"
 #include "xtapi/xtmeasure.h"
@@ -226,15 +230,42 @@ static int32 valuetotext6(xtfixed value, int32 kind, unsigned char* pstr, int32*
     return 0;
 }
 
+/* Mac Roman bytes to Windows Latin in place: bytes below 0x80 are the
+ * same in both; every other byte goes through its character. */
+template <int H>
+static int32 foreigntext(unsigned char* text, int32 count)
+{
+    if (host::failcall(group::measure, "foreigntext", H))
+        return xtnomem;
+    if (count < 0 || (text == nullptr && count > 0))
+        return -1;
+    UErrorCode e = U_ZERO_ERROR;
+    UConverter* mac = ucnv_open("macintosh", &e);
+    if (U_FAILURE(e))
+        return -1;
+    for (int32 i = 0; i < count; ++i) {
+        if (text[i] < 0x80)
+            continue;
+        UChar u[2] = {0, 0};
+        e = U_ZERO_ERROR;
+        int32_t n = ucnv_toUChars(mac, u, 2, reinterpret_cast<const char*>(text + i), 1, &e);
+        text[i] = U_SUCCESS(e) && n == 1 ? host::latinbyte(u[0]) : uint8_t('?');
+    }
+    ucnv_close(mac);
+    return 0;
+}
+
 template <int H>
 static const xtmeasuresvc<H> measuresvc = {
     texttovalue<H>, /* texttovalue */
     valuetotext<H>, /* valuetotext */
+    foreigntext<H>, /* foreigntext */
 };
 
 static const xtmeasuresvc<6> measuresvc6 = {
     texttovalue6, /* texttovalue */
     valuetotext6, /* valuetotext */
+    foreigntext<6>, /* foreigntext */
 };
 
 host::servicetable host::measuretable(int face)

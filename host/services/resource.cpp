@@ -1,14 +1,28 @@
-/* The resource service (xtressvc): tables of resources registered as
- * resource files, resources read back as new handles, items of "STRQ"
- * string lists (E7 03, then NUL-terminated Windows Latin items, then one
- * closing NUL), and the current resource file (0, the host's own, at
- * first). Lists are read defensively: a malformed one never leads to a
- * read outside its bytes. */
+/* The resource service (xtressvc): resource files made from tables or
+ * opened from disk (the preferences file), resources as copies or as
+ * handles the file owns, "STRQ" string-list items, the current resource
+ * file (0, the host's own, at first), one space of file references. */
+
+/* A resource file on disk holds, all numbers little-endian:
+ *   u32 magic 0x4652564D ("MVRF"), u32 version 1, u32 count of entries,
+ *   then each entry: u32 type, i32 id, u8 name length, the name's bytes,
+ *   u32 data length, the data's bytes;
+ * and nothing after the last entry. A file that breaks any of this (or
+ * holds two entries of one type and id) is no readable resource file: it
+ * opens, every resource call on it answers -193, and it is never written.
+ * A file is written whole, through a temporary file renamed over it.
+ * String lists are read defensively too: a malformed one never leads to
+ * a read outside its bytes. */
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <map>
 #include <string_view>
 
 #include "host/services/services.h"
+#include "win/winstandin.h"
+#include "xtapi/xtmemory.h"
 #include "xtapi/xtresource.h"
 
 using host::group;
@@ -16,32 +30,202 @@ using host::group;
 constexpr uint32 restype_strq = xtfourcc("STRQ");
 constexpr int32_t kmaxentries = 1 << 20; /* a table without its end is cut here */
 
+constexpr uint32 kresmagic = xtfourcc("MVRF");
+constexpr uint32 kresversion = 1;
+constexpr size_t kresheader = 12;          /* magic, version, count */
+constexpr size_t kresentrymin = 13;        /* type, id, name length, data length */
+constexpr size_t kmaxresfile = size_t(256) << 20; /* larger files are not read */
+
+enum : int32 {
+    resnotfound = -192,  /* no such resource */
+    resfilebad = -193,   /* not a readable resource file */
+    resaddfailed = -194, /* the resource cannot be added */
+};
+
 namespace {
 
 struct resource {
     uint32 type;
     int32 id;
-    std::vector<uint8_t> bytes;
+    std::string name;
+    std::vector<uint8_t> bytes;  /* as stored: registered, read or last written */
+    bool stored = true;          /* false: added and not written yet */
+    xthandle h = 0;              /* the handle the file gave out or was given; 0 none */
+    bool changed = false;        /* write it from its handle */
+};
+
+struct resfile {
+    std::vector<resource> res;
+    bool ondisk = false;         /* opened through the file service */
+    bool readable = true;        /* false: every call answers -193 */
 };
 
 static struct resstate {
-    std::map<int16, std::vector<resource>> files;
-    int16 next = 1;
+    std::map<int16, resfile> files;
+    int16 nextref = 1;
     int32 lasterror = 0;
     int16 current = 0;
 } rs;
 
 }  // namespace
 
+/* ---- the file layout ---- */
+
+static void putu32(std::vector<uint8_t>& b, uint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
+}
+
+static uint32 getu32(const uint8_t* p)
+{
+    return uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16 | uint32(p[3]) << 24;
+}
+
+/* The file's bytes for the resources (in order, each as given). */
+static std::vector<uint8_t> encoderes(const std::vector<host::storedresource>& list)
+{
+    std::vector<uint8_t> b;
+    putu32(b, kresmagic);
+    putu32(b, kresversion);
+    putu32(b, uint32(list.size()));
+    for (const host::storedresource& r : list) {
+        putu32(b, r.type);
+        putu32(b, uint32(r.id));
+        size_t n = r.name.size() < 255 ? r.name.size() : 255;
+        b.push_back(uint8_t(n));
+        b.insert(b.end(), r.name.begin(), r.name.begin() + std::ptrdiff_t(n));
+        putu32(b, uint32(r.bytes.size()));
+        b.insert(b.end(), r.bytes.begin(), r.bytes.end());
+    }
+    return b;
+}
+
+/* The resources of a file's bytes; false (and *out empty) when the bytes
+ * are not a resource file. Every length is checked against what is left
+ * before it is used. */
+static bool decoderes(const uint8_t* p, size_t size, std::vector<host::storedresource>* out)
+{
+    out->clear();
+    if (p == nullptr || size < kresheader || getu32(p) != kresmagic ||
+        getu32(p + 4) != kresversion)
+        return false;
+    uint32 count = getu32(p + 8);
+    size_t pos = kresheader;
+    if (count > (size - pos) / kresentrymin)
+        return false;
+    std::vector<host::storedresource> list;
+    list.reserve(count);
+    for (uint32 i = 0; i < count; ++i) {
+        if (size - pos < 9)
+            return false;
+        host::storedresource r;
+        r.type = getu32(p + pos);
+        r.id = int32(getu32(p + pos + 4));
+        size_t namelen = p[pos + 8];
+        pos += 9;
+        if (size - pos < namelen + 4)
+            return false;
+        r.name.assign(reinterpret_cast<const char*>(p + pos), namelen);
+        pos += namelen;
+        size_t datalen = getu32(p + pos);
+        pos += 4;
+        if (size - pos < datalen)
+            return false;
+        r.bytes.assign(p + pos, p + pos + datalen);
+        pos += datalen;
+        for (const host::storedresource& other : list)
+            if (other.type == r.type && other.id == r.id)
+                return false;
+        list.push_back(std::move(r));
+    }
+    if (pos != size)
+        return false;
+    *out = std::move(list);
+    return true;
+}
+
+/* ---- resource files and handles ---- */
+
+static resfile* findfile(int16 ref)
+{
+    auto f = rs.files.find(ref);
+    return f == rs.files.end() ? nullptr : &f->second;
+}
+
+/* A stored resource of the file. */
 static resource* findresource(int16 fileref, uint32 type, int32 id)
 {
-    auto f = rs.files.find(fileref);
-    if (f == rs.files.end())
+    resfile* f = findfile(fileref);
+    if (f == nullptr)
         return nullptr;
-    for (resource& r : f->second)
-        if (r.type == type && r.id == id)
+    for (resource& r : f->res)
+        if (r.type == type && r.id == id && r.stored)
             return &r;
     return nullptr;
+}
+
+/* Whether the resource's handle is still alive; a handle disposed of
+ * behind the file's back is forgotten (its changes with it). */
+static bool livehandle(resource& r)
+{
+    if (r.h != 0 && !host::handlealive(r.h)) {
+        r.h = 0;
+        r.changed = false;
+    }
+    return r.h != 0;
+}
+
+/* The resource whose handle h is, and its file; false for none. */
+static bool findhandle(xthandle h, resfile** file, size_t* index)
+{
+    if (h == 0)
+        return false;
+    for (auto& [ref, f] : rs.files)
+        for (size_t i = 0; i < f.res.size(); ++i)
+            if (f.res[i].h == h && livehandle(f.res[i])) {
+                *file = &f;
+                *index = i;
+                return true;
+            }
+    return false;
+}
+
+/* The answer for a handle that is no resource's: -193 while the current
+ * file is unreadable (every call on it answers so), else -192. */
+static int32 unknownhandle()
+{
+    resfile* f = findfile(rs.current);
+    return f == nullptr || !f->readable ? resfilebad : resnotfound;
+}
+
+/* Disposes of a handle the file owns, through the face's memory service
+ * as a host's own release does. */
+static void disposeowned(xthandle h, int face)
+{
+    if (h == 0 || !host::handlealive(h))
+        return;
+    const auto* mem = static_cast<const xtmemsvc*>(host::memorytable(face).table);
+    if (mem != nullptr)
+        mem->disposehandle(h);
+}
+
+/* Forgets the resource file of ref with the handles it owns; the host's
+ * own file becomes current when it was. */
+static void dropfile(int16 ref, int face)
+{
+    auto it = rs.files.find(ref);
+    if (it == rs.files.end())
+        return;
+    std::vector<xthandle> owned;
+    for (resource& r : it->second.res)
+        if (livehandle(r))
+            owned.push_back(r.h);
+    rs.files.erase(it);
+    for (xthandle h : owned)
+        disposeowned(h, face);
+    if (rs.current == ref)
+        rs.current = 0;
 }
 
 /* Item n (from 1) of a stored string list; false when the blob is no list
@@ -75,30 +259,44 @@ static bool listitem(int16 fileref, int16 list, int16 item, std::string_view* ou
     return r != nullptr && strqitem(r->bytes, item, out);
 }
 
+/* ---- entries of every face ---- */
+
 template <int H>
 static int32 addresources(const xtresentry* table, int16* fileref)
 {
     if (host::failcall(group::resource, "addresources", H))
         return rs.lasterror = xtnomem;
-    if (table == nullptr || fileref == nullptr || rs.next <= 0)
+    if (table == nullptr || fileref == nullptr)
         return rs.lasterror = -1;
-    std::vector<resource> file;
+    resfile file;
     for (int32_t i = 0; i < kmaxentries && table[i].data != nullptr; ++i) {
         if (table[i].size < 0)
             return rs.lasterror = -1;
-        file.push_back({table[i].type, table[i].id,
-                        std::vector<uint8_t>(table[i].data, table[i].data + table[i].size)});
+        resource r{table[i].type, table[i].id, {},
+                   std::vector<uint8_t>(table[i].data, table[i].data + table[i].size)};
+        file.res.push_back(std::move(r));
     }
-    *fileref = rs.next++;
-    rs.files[*fileref] = std::move(file);
+    int16 ref = host::newref();
+    if (ref == 0)
+        return rs.lasterror = -1;
+    *fileref = ref;
+    rs.files[ref] = std::move(file);
     return rs.lasterror = 0;
 }
 
+/* Closes a resource file made from a table; a file on disk is closed
+ * through the file service instead (-43 here). */
 template <int H>
 static void closeresources(int16 fileref)
 {
     host::logcall(group::resource, "closeresources", H);
-    rs.lasterror = rs.files.erase(fileref) ? 0 : -43;
+    resfile* f = findfile(fileref);
+    if (f == nullptr || f->ondisk) {
+        rs.lasterror = -43;
+        return;
+    }
+    dropfile(fileref, H);
+    rs.lasterror = 0;
 }
 
 template <int H>
@@ -106,6 +304,11 @@ static xthandle getresource(int16 fileref, uint32 type, int32 id)
 {
     if (host::failcall(group::resource, "getresource", H)) {
         rs.lasterror = xtnomem;
+        return 0;
+    }
+    const resfile* f = findfile(fileref);
+    if (f != nullptr && !f->readable) {
+        rs.lasterror = resfilebad;
         return 0;
     }
     const resource* r = findresource(fileref, type, id);
@@ -176,25 +379,204 @@ static void useresfile(int16 fileref)
 }
 
 /* fileref holds a copy of the resources' entries besides its own (an entry
- * of both keeps the resources' bytes). */
+ * of both keeps the resources' bytes). Both must be files made from
+ * tables: a file on disk takes nothing it would write unasked. */
 template <int H>
 static int32 registerresources(int16 resources, int16 fileref)
 {
     if (host::failcall(group::resource, "registerresources", H))
         return rs.lasterror = xtnomem;
-    auto from = rs.files.find(resources);
-    auto to = rs.files.find(fileref);
-    if (from == rs.files.end() || to == rs.files.end())
+    resfile* from = findfile(resources);
+    resfile* to = findfile(fileref);
+    if (from == nullptr || to == nullptr || from->ondisk || to->ondisk)
         return rs.lasterror = -43;
     if (from == to)
         return rs.lasterror = 0;
-    for (const resource& r : from->second) {
-        if (resource* same = findresource(fileref, r.type, r.id))
-            *same = r;
-        else
-            to->second.push_back(r);
+    for (const resource& r : from->res) {
+        if (!r.stored)
+            continue;
+        if (resource* same = findresource(fileref, r.type, r.id)) {
+            same->name = r.name;
+            same->bytes = r.bytes;
+        } else {
+            to->res.push_back({r.type, r.id, r.name, r.bytes});
+        }
     }
     return rs.lasterror = 0;
+}
+
+/* The resource of the current file as the handle the file owns: the one
+ * given out before while it lives, else a new one holding the stored
+ * bytes. 0 with -192 (missing), -193 (the file is unreadable or none) or
+ * -108. */
+template <int H>
+static xthandle getres(uint32 type, int32 id)
+{
+    if (host::failcall(group::resource, "getres", H)) {
+        rs.lasterror = xtnomem;
+        return 0;
+    }
+    resfile* f = findfile(rs.current);
+    if (f == nullptr || !f->readable) {
+        rs.lasterror = resfilebad;
+        return 0;
+    }
+    resource* r = findresource(rs.current, type, id);
+    if (r == nullptr) {
+        /* one added and not written yet is found through its handle */
+        for (resource& a : f->res)
+            if (a.type == type && a.id == id && livehandle(a))
+                r = &a;
+        if (r == nullptr) {
+            rs.lasterror = resnotfound;
+            return 0;
+        }
+    }
+    if (!livehandle(*r)) {
+        r->h = host::handlefrom(r->bytes.data(), r->bytes.size());
+        r->changed = false;
+        if (r->h == 0) {
+            rs.lasterror = xtnomem;
+            return 0;
+        }
+    }
+    rs.lasterror = 0;
+    return r->h;
+}
+
+/* Makes h a new resource of the current file, changed and not yet
+ * written. -194 for no live handle, a handle that is a resource already,
+ * a type and id the file has, or a name of more than 255 bytes; -193 when
+ * the file is unreadable. On failure the handle stays the caller's. */
+template <int H>
+static void addres(xthandle h, uint32 type, int32 id, const char* name)
+{
+    if (host::failcall(group::resource, "addres", H)) {
+        rs.lasterror = xtnomem;
+        return;
+    }
+    resfile* f = findfile(rs.current);
+    if (f == nullptr || !f->readable) {
+        rs.lasterror = resfilebad;
+        return;
+    }
+    resfile* owner = nullptr;
+    size_t at = 0;
+    size_t namelen = name ? strnlen(name, 256) : 0;
+    if (h == 0 || !host::handlealive(h) || findhandle(h, &owner, &at) || namelen > 255) {
+        rs.lasterror = resaddfailed;
+        return;
+    }
+    for (resource& r : f->res)
+        if (r.type == type && r.id == id && (r.stored || livehandle(r))) {
+            rs.lasterror = resaddfailed;
+            return;
+        }
+    std::erase_if(f->res, [&](const resource& r) { return r.type == type && r.id == id; });
+    f->res.push_back({type, id, std::string(name ? name : "", namelen), {}, false, h, true});
+    rs.lasterror = 0;
+}
+
+template <int H>
+static void changedres(xthandle h)
+{
+    if (host::failcall(group::resource, "changedres", H)) {
+        rs.lasterror = xtnomem;
+        return;
+    }
+    resfile* f = nullptr;
+    size_t i = 0;
+    if (!findhandle(h, &f, &i)) {
+        rs.lasterror = unknownhandle();
+        return;
+    }
+    f->res[i].changed = true;
+    rs.lasterror = 0;
+}
+
+/* Writes the handle's file when any of its resources changed: each
+ * changed resource's bytes come from its handle. A file on disk is
+ * replaced whole; when that fails (a file error, -54 for a file opened
+ * read-only) nothing is taken over and the changes stay pending. */
+template <int H>
+static void writeres(xthandle h)
+{
+    if (host::failcall(group::resource, "writeres", H)) {
+        rs.lasterror = xtnomem;
+        return;
+    }
+    resfile* f = nullptr;
+    size_t at = 0;
+    if (!findhandle(h, &f, &at)) {
+        rs.lasterror = unknownhandle();
+        return;
+    }
+    int16 ref = 0;
+    for (const auto& [r, file] : rs.files)
+        if (&file == f)
+            ref = r;
+    bool anychanged = false;
+    std::vector<host::storedresource> image;
+    std::vector<size_t> kept; /* the index of each resource in the image */
+    for (size_t i = 0; i < f->res.size(); ++i) {
+        resource& r = f->res[i];
+        bool live = livehandle(r);
+        if (!r.stored && !live)
+            continue; /* added, then its handle went: never written */
+        host::storedresource s{r.type, r.id, r.name, r.bytes};
+        if (r.changed && live) {
+            anychanged = true;
+            const uint8_t* b = nullptr;
+            size_t n = 0;
+            host::handleview(r.h, &b, &n);
+            s.bytes.assign(b, b + n);
+        }
+        image.push_back(std::move(s));
+        kept.push_back(i);
+    }
+    if (!anychanged) {
+        rs.lasterror = 0;
+        return;
+    }
+    if (f->ondisk) {
+        int32 result = host::replacefile(ref, encoderes(image));
+        if (result != 0) {
+            rs.lasterror = result;
+            return;
+        }
+    }
+    std::vector<resource> now;
+    for (size_t k = 0; k < kept.size(); ++k) {
+        resource& r = f->res[kept[k]];
+        r.bytes = std::move(image[k].bytes);
+        r.stored = true;
+        r.changed = false;
+        now.push_back(std::move(r));
+    }
+    f->res = std::move(now);
+    rs.lasterror = 0;
+}
+
+/* Forgets the resource's handle and disposes of it; its unwritten
+ * changes go with it (one added and never written leaves the file). */
+template <int H>
+static void releaseres(xthandle h)
+{
+    host::logcall(group::resource, "releaseres", H);
+    resfile* f = nullptr;
+    size_t i = 0;
+    if (!findhandle(h, &f, &i)) {
+        rs.lasterror = unknownhandle();
+        return;
+    }
+    if (f->res[i].stored) {
+        f->res[i].h = 0;
+        f->res[i].changed = false;
+    } else {
+        f->res.erase(f->res.begin() + std::ptrdiff_t(i));
+    }
+    disposeowned(h, H);
+    rs.lasterror = 0;
 }
 
 /* Faces 7 and 6 have no string objects: their getliststring slot is null
@@ -210,6 +592,11 @@ static const xtressvc<H> ressvc = {
     curresfile<H>,                             /* curresfile */
     useresfile<H>,                             /* useresfile */
     registerresources<H>,                      /* registerresources */
+    getres<H>,                                 /* getres */
+    addres<H>,                                 /* addres */
+    changedres<H>,                             /* changedres */
+    writeres<H>,                               /* writeres */
+    releaseres<H>,                             /* releaseres */
 };
 
 host::servicetable host::resourcetable(int face)
@@ -222,19 +609,52 @@ host::servicetable host::resourcetable(int face)
     }
 }
 
+/* ---- for the other services ---- */
+
 void host::resourcereset()
 {
-    rs.files.clear();
-    rs.next = 1;
-    rs.lasterror = 0;
-    rs.current = 0;
+    rs = resstate{};
 }
+
+int16 host::newref()
+{
+    for (int32_t tries = 0; tries < INT16_MAX; ++tries) {
+        int16 ref = rs.nextref;
+        rs.nextref = int16(ref == INT16_MAX ? 1 : ref + 1);
+        if (!isfileref(ref) && findfile(ref) == nullptr)
+            return ref;
+    }
+    return 0;
+}
+
+std::vector<uint8_t> host::emptyresfile()
+{
+    return encoderes({});
+}
+
+void host::openresfile(int16 ref, const uint8_t* bytes, size_t size)
+{
+    std::vector<storedresource> list;
+    resfile f;
+    f.ondisk = true;
+    f.readable = size <= kmaxresfile && decoderes(bytes, size, &list);
+    for (storedresource& s : list)
+        f.res.push_back({s.type, s.id, std::move(s.name), std::move(s.bytes)});
+    rs.files[ref] = std::move(f);
+}
+
+void host::closeresfile(int16 ref, int face)
+{
+    dropfile(ref, face);
+}
+
+/* ---- test-facing controls ---- */
 
 int16 host::newresourcefile()
 {
-    if (rs.next <= 0)
+    int16 ref = newref();
+    if (ref == 0)
         return -1;
-    int16 ref = rs.next++;
     rs.files[ref];
     return ref;
 }
@@ -242,4 +662,57 @@ int16 host::newresourcefile()
 int16 host::curresfile()
 {
     return rs.current;
+}
+
+std::vector<uint8_t> host::resfilebytes(const std::vector<storedresource>& resources)
+{
+    return encoderes(resources);
+}
+
+std::optional<std::vector<host::storedresource>> host::readresfile(const std::string& path)
+{
+    std::string lp = winlinuxpath(path);
+    int fd = lp.empty() ? -1 : ::open(lp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || bytes.size() + size_t(n) > kmaxresfile) {
+            if (n != 0)
+                bytes.clear(); /* unreadable */
+            break;
+        }
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    std::vector<storedresource> list;
+    if (!decoderes(bytes.data(), bytes.size(), &list))
+        return std::nullopt;
+    return list;
+}
+
+bool host::writeresfile(const std::string& path, const std::vector<storedresource>& resources)
+{
+    for (const storedresource& r : resources)
+        if (r.name.size() > 255)
+            return false;
+    std::string lp = winlinuxpath(path);
+    int fd = lp.empty() ? -1 : ::open(lp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    std::vector<uint8_t> bytes = encoderes(resources);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    return ::close(fd) == 0 && done == bytes.size();
 }

@@ -58,6 +58,7 @@ void stylesreset();
 void modelreset();
 void filesreset();
 void textreset();
+void documentsreset();
 
 /* ---- handles for the services' own use (neither logged nor failed) ---- */
 
@@ -65,6 +66,26 @@ void textreset();
 xthandle handlefrom(const void* bytes, size_t size);
 /* The handle's bytes and size; false for no such handle. */
 bool handleview(xthandle h, const uint8_t** bytes, size_t* size);
+
+/* ---- file references and resource files on disk ---- */
+
+/* A reference no open file and no resource file uses (files and resource
+ * files share one space of references); 0 when none is left. */
+int16_t newref();
+/* Whether the file service has ref open. */
+bool isfileref(int16_t ref);
+/* The bytes of a resource file without resources. */
+std::vector<uint8_t> emptyresfile();
+/* Makes the open file ref a resource file too, of the file's size bytes
+ * (an unreadable one when they are no resource file). */
+void openresfile(int16_t ref, const uint8_t* bytes, size_t size);
+/* Forgets the resource file of ref, if any, and disposes of the handles
+ * it owns through the face's memory service. */
+void closeresfile(int16_t ref, int face);
+/* Replaces the bytes of the open file ref at once: a temporary file
+ * beside it is written and renamed over it. 0; -54 when ref was opened
+ * read-only; a file error (the file then stays as it was). */
+int32_t replacefile(int16_t ref, const std::vector<uint8_t>& bytes);
 
 /* ---- string objects for the services' own use ---- */
 

@@ -133,6 +133,24 @@ static int32 gethj(xtlistref l, int32 index, typename xtface<H>::hjspec* out)
     return 0;
 }
 
+/* The number of entries of the kind in the list; -43 for an unknown list
+ * or kind. */
+template <int H>
+static int32 sheetcount(xtlistref l, int32 kind, int32* count)
+{
+    if (host::failcall(group::styles, "sheetcount", H))
+        return xtnomem;
+    const host::document* d = sheetdoc(l);
+    if (d == nullptr || count == nullptr)
+        return -43;
+    switch (kind) {
+    case sheetkind_char: *count = int32(d->charsheets.size()); return 0;
+    case sheetkind_para: *count = int32(d->parasheets.size()); return 0;
+    case sheetkind_hj: *count = int32(d->hjs.size()); return 0;
+    default: return -43;
+    }
+}
+
 template <int H>
 static const xtstylesvc<H> stylesvc = {
     sheetlist<H>,    /* sheetlist */
@@ -140,6 +158,7 @@ static const xtstylesvc<H> stylesvc = {
     getparasheet<H>, /* getparasheet */
     sheetidat<H>,    /* sheetidat */
     gethj<H>,        /* gethj */
+    sheetcount<H>,   /* sheetcount */
 };
 
 host::servicetable host::stylestable(int face)

@@ -23,4 +23,5 @@ template <int H> struct xtdocsvc {
     xtwindow (*mainwindow)(void);                    /* the host's main window */
     xtwindow (*docwindow)(xtdocref d);               /* the document's window, null for none */
     int32 (*facingpages)(xtdocref d, int32* yes);    /* the document has facing pages; 0 or -43 */
+    int32 (*quotespref)(void);                       /* the preference for quotes: which pair, 0-4 */
 };

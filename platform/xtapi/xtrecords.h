@@ -230,7 +230,9 @@ struct parasheet8 {
     int32 basedon;       /* 132 */
     charattrs8 cattrs;   /* 136 */
     paraattrs8 pattrs;   /* 248 holds the handle of its tab stops */
-    uint8 res396[40];    /* 396 */
+    int32 nextstyle;     /* 396 the next style's id, -1 the style itself */
+    int32 charstyle;     /* 400 its character style's id, -2 its own attributes */
+    uint8 res404[32];    /* 404 */
 };
 
 struct hjspec8 {
@@ -251,7 +253,9 @@ struct parasheet7 {
     int32 basedon;       /*  64 */
     charattrs7 cattrs;   /*  68 */
     paraattrs7 pattrs;   /* 156 */
-    uint8 res292[40];    /* 292 */
+    int32 nextstyle;     /* 292 */
+    int32 charstyle;     /* 296 */
+    uint8 res300[32];    /* 300 */
 };
 
 struct hjspec7 {
@@ -268,6 +272,8 @@ struct parasheet6 {
     char name[64];
     charattrs6 cattrs;
     paraattrs6 pattrs;
+    int32 nextstyle;
+    int32 charstyle;
 };
 
 static_assert(sizeof(charsheet8) == 272 && sizeof(parasheet8) == 436 && sizeof(hjspec8) == 220);

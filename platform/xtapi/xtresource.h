@@ -29,4 +29,20 @@ template <int H> struct xtressvc {
        own file) hold the resources of the file `resources` too; 0, or -43 when
        either is no resource file */
     int32 (*registerresources)(int16 resources, int16 fileref);
+
+    /* ---- resources of the current resource file as its own handles ----
+       A resource file on disk (the preferences file) is opened through the
+       file service; its file reference is its resource-file reference. Each
+       call sets reserror: 0, -192 no such resource, -193 the file is not a
+       readable resource file, -194 the resource cannot be added, -108 out
+       of memory, or a file error when writing. */
+    /* the resource's handle, owned by the file (resize it with the memory
+       service); 0 when missing or the file is unreadable */
+    xthandle (*getres)(uint32 type, int32 id);
+    /* makes the handle a new resource of the current file under the name
+       (at most 255 bytes); the handle then belongs to the file */
+    void (*addres)(xthandle h, uint32 type, int32 id, const char* name);
+    void (*changedres)(xthandle h);   /* marks the resource changed */
+    void (*writeres)(xthandle h);     /* writes the resource's file when it changed */
+    void (*releaseres)(xthandle h);   /* forgets the handle; the resource stays in its file */
 };

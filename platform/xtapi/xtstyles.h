@@ -16,4 +16,5 @@ template <int H> struct xtstylesvc {
     int32 (*getparasheet)(xtlistref l, int32 id, parasheet* out);
     int32 (*sheetidat)(xtlistref l, int32 kind, int32 index, int32* id); /* index from 0 */
     int32 (*gethj)(xtlistref l, int32 index, hjspec* out);
+    int32 (*sheetcount)(xtlistref l, int32 kind, int32* count); /* entries of the kind; 0 or -43 */
 };

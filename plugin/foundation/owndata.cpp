@@ -89,8 +89,9 @@ xtdocref curdocid(void)
 
 /* ---- style sheets and H&Js ---- */
 
-/* A new handle with a copy of h's bytes, or 0 when out of memory. */
-static xthandle copyhandle(xthandle h)
+/* copyhandle: a new handle with a copy of h's bytes, or 0 when out of
+ * memory or h is no handle. */
+xthandle copyhandle(xthandle h)
 {
     int32 size = xt.mem.gethandlesize(h);
     if (size < 0)
@@ -104,12 +105,15 @@ static xthandle copyhandle(xthandle h)
 }
 
 /* Gives the caller a tab handle of its own in place of the host's; false
- * when the copy could not be made (the record then holds no handle). */
+ * when the copy could not be made (the record then holds no handle and no
+ * stops). */
 static bool owntabs(tabspec* tabs)
 {
     if (tabs->tabs == 0)
         return true;
     tabs->tabs = copyhandle(tabs->tabs);
+    if (tabs->tabs == 0)
+        tabs->count = 0;
     return tabs->tabs != 0;
 }
 

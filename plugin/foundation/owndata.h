@@ -30,6 +30,10 @@ void docnotify(void);
 /* The current document window's document, -1 for none. */
 xtdocref curdocid(void);
 
+/* A new handle with a copy of h's bytes, which the caller disposes; 0 when
+ * out of memory or h is no handle. */
+xthandle copyhandle(xthandle h);
+
 /* Style sheets and H&Js of the document; true when found. A null out
  * record only asks. A paragraph sheet's tab handle is the caller's copy. */
 bool getcharsheet(charsheet* out, int32 id, xtdocref doc);

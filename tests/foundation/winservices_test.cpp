@@ -36,6 +36,7 @@ protected:
 
 TEST_F(WinServices, StartsWithoutAPreferencesFile)
 {
+    host::setprefsfolder((winfolder / "none").string()); // no folder: the file cannot be made
     mainwindow = nullptr;
     host::clearcalllog();
     ASSERT_EQ(wininit(16, 17, resfile), 1);
@@ -79,6 +80,7 @@ TEST_F(WinServices, OpensAndClosesThePreferencesFile)
 
 TEST_F(WinServices, WithoutPreferencesFileTheResourceFileServesTheSettings)
 {
+    host::setprefsfolder((winfolder / "none").string());
     xt.res.useresfile(0);
     ASSERT_EQ(wininit(16, 17, resfile), 1);
     ASSERT_EQ(prefsfile, 0);
