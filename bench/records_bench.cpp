@@ -45,8 +45,8 @@ struct datafiles {
         dir = std::filesystem::temp_directory_path() / ("morvit-records-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         const std::string run = records();
-        small = write("data-25.txt", run, 25 * megabyte);
-        large = write("data-100.txt", run, 100 * megabyte);
+        small = write(dir / "data-25.txt", run, 25 * megabyte);
+        large = write(dir / "data-100.txt", run, 100 * megabyte);
     }
 
     ~datafiles()

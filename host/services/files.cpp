@@ -423,7 +423,7 @@ static xtfilecommon commonentries()
     return c;
 }
 
-/* ---- resource files: reading them whole, writing them at once ---- */
+/* ---- resource files: writing them at once ---- */
 
 /* The file error of errno after a failed write. */
 static int32 writeerror(int e)
@@ -530,36 +530,6 @@ static int32 createresfile(const std::string& path)
     return r;
 }
 
-/* Makes the open reference a resource file of what the file holds. */
-static void attachresfile(int16 ref)
-{
-    openfile* f = findref(ref);
-    if (f == nullptr)
-        return;
-    int fd = f->perm == fileperm_write ? ::open(f->path.c_str(), O_RDONLY | O_CLOEXEC) : f->fd;
-    std::vector<uint8_t> bytes;
-    bool ok = fd >= 0;
-    constexpr size_t kmax = size_t(256) << 20;
-    uint8_t buf[65536];
-    for (off_t at = 0; ok;) {
-        ssize_t n = pread(fd, buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            break;
-        ok = n > 0 && bytes.size() + size_t(n) <= kmax;
-        if (ok) {
-            bytes.insert(bytes.end(), buf, buf + n);
-            at += n;
-        }
-    }
-    if (fd >= 0 && fd != f->fd)
-        ::close(fd);
-    if (!ok)
-        bytes.clear(); /* no resource file: an empty one is none either */
-    host::openresfile(ref, bytes.data(), bytes.size());
-}
-
 /* ---- entries that differ by face ---- */
 
 /* Opens a file by name in a host location: 2, the preferences folder. The
@@ -588,7 +558,7 @@ static int32 openinlocation(const std::string& name, int32 location, int32 perm,
             r = openpath(path, perm, ref);
     }
     if (r == 0)
-        attachresfile(*ref);
+        host::openresfile(*ref, path);
     return r;
 }
 

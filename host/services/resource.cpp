@@ -16,7 +16,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string_view>
 
@@ -54,9 +57,9 @@ struct resource {
     bool changed = false;        /* write it from its handle */
 };
 
+/* A file on disk is one whose reference the file service has open. */
 struct resfile {
     std::vector<resource> res;
-    bool ondisk = false;         /* opened through the file service */
     bool readable = true;        /* false: every call answers -193 */
 };
 
@@ -115,7 +118,9 @@ static bool decoderes(const uint8_t* p, size_t size, std::vector<host::storedres
     if (count > (size - pos) / kresentrymin)
         return false;
     std::vector<host::storedresource> list;
+    std::vector<uint64_t> keys; /* type and id of each entry, to find one twice */
     list.reserve(count);
+    keys.reserve(count);
     for (uint32 i = 0; i < count; ++i) {
         if (size - pos < 9)
             return false;
@@ -134,15 +139,44 @@ static bool decoderes(const uint8_t* p, size_t size, std::vector<host::storedres
             return false;
         r.bytes.assign(p + pos, p + pos + datalen);
         pos += datalen;
-        for (const host::storedresource& other : list)
-            if (other.type == r.type && other.id == r.id)
-                return false;
+        keys.push_back(uint64_t(r.type) << 32 | uint32(r.id));
         list.push_back(std::move(r));
     }
     if (pos != size)
         return false;
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
+        return false;
     *out = std::move(list);
     return true;
+}
+
+/* The resources of the file at the Linux path; false when it cannot be
+ * read whole (or is larger than any resource file is) or is no resource
+ * file. */
+static bool loadres(const std::string& path, std::vector<host::storedresource>* out)
+{
+    out->clear();
+    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            break;
+        if (n < 0 || bytes.size() + size_t(n) > kmaxresfile) {
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return ok && decoderes(bytes.data(), bytes.size(), out);
 }
 
 /* ---- resource files and handles ---- */
@@ -165,30 +199,47 @@ static resource* findresource(int16 fileref, uint32 type, int32 id)
     return nullptr;
 }
 
-/* Whether the resource's handle is still alive; a handle disposed of
- * behind the file's back is forgotten (its changes with it). */
-static bool livehandle(resource& r)
+/* Forgets the handles of the file that were disposed of behind its back,
+ * their changes with them, and the added resources that had no other
+ * bytes. Afterwards every resource is stored or has a live handle, and
+ * every handle the file holds is alive. */
+static void forgetdead(resfile& f)
 {
-    if (r.h != 0 && !host::handlealive(r.h)) {
-        r.h = 0;
-        r.changed = false;
-    }
-    return r.h != 0;
+    for (resource& r : f.res)
+        if (r.h != 0 && !host::handlealive(r.h)) {
+            r.h = 0;
+            r.changed = false;
+        }
+    std::erase_if(f.res, [](const resource& r) { return !r.stored && r.h == 0; });
 }
 
-/* The resource whose handle h is, and its file; false for none. */
-static bool findhandle(xthandle h, resfile** file, size_t* index)
+/* The resource of the file with the type and id, stored or added; null
+ * when none. */
+static resource* findpresent(resfile& f, uint32 type, int32 id)
+{
+    forgetdead(f);
+    for (resource& r : f.res)
+        if (r.type == type && r.id == id)
+            return &r;
+    return nullptr;
+}
+
+/* The file whose resource h is, with its reference and the resource's
+ * index; null for none. */
+static resfile* findhandle(xthandle h, int16* ref, size_t* index)
 {
     if (h == 0)
-        return false;
-    for (auto& [ref, f] : rs.files)
+        return nullptr;
+    for (auto& [r, f] : rs.files) {
+        forgetdead(f);
         for (size_t i = 0; i < f.res.size(); ++i)
-            if (f.res[i].h == h && livehandle(f.res[i])) {
-                *file = &f;
+            if (f.res[i].h == h) {
+                *ref = r;
                 *index = i;
-                return true;
+                return &f;
             }
-    return false;
+    }
+    return nullptr;
 }
 
 /* The answer for a handle that is no resource's: -193 while the current
@@ -203,8 +254,6 @@ static int32 unknownhandle()
  * as a host's own release does. */
 static void disposeowned(xthandle h, int face)
 {
-    if (h == 0 || !host::handlealive(h))
-        return;
     const auto* mem = static_cast<const xtmemsvc*>(host::memorytable(face).table);
     if (mem != nullptr)
         mem->disposehandle(h);
@@ -217,9 +266,10 @@ static void dropfile(int16 ref, int face)
     auto it = rs.files.find(ref);
     if (it == rs.files.end())
         return;
+    forgetdead(it->second);
     std::vector<xthandle> owned;
-    for (resource& r : it->second.res)
-        if (livehandle(r))
+    for (const resource& r : it->second.res)
+        if (r.h != 0)
             owned.push_back(r.h);
     rs.files.erase(it);
     for (xthandle h : owned)
@@ -290,8 +340,7 @@ template <int H>
 static void closeresources(int16 fileref)
 {
     host::logcall(group::resource, "closeresources", H);
-    resfile* f = findfile(fileref);
-    if (f == nullptr || f->ondisk) {
+    if (findfile(fileref) == nullptr || host::isfileref(fileref)) {
         rs.lasterror = -43;
         return;
     }
@@ -388,7 +437,7 @@ static int32 registerresources(int16 resources, int16 fileref)
         return rs.lasterror = xtnomem;
     resfile* from = findfile(resources);
     resfile* to = findfile(fileref);
-    if (from == nullptr || to == nullptr || from->ondisk || to->ondisk)
+    if (from == nullptr || to == nullptr || host::isfileref(resources) || host::isfileref(fileref))
         return rs.lasterror = -43;
     if (from == to)
         return rs.lasterror = 0;
@@ -421,20 +470,13 @@ static xthandle getres(uint32 type, int32 id)
         rs.lasterror = resfilebad;
         return 0;
     }
-    resource* r = findresource(rs.current, type, id);
+    resource* r = findpresent(*f, type, id);
     if (r == nullptr) {
-        /* one added and not written yet is found through its handle */
-        for (resource& a : f->res)
-            if (a.type == type && a.id == id && livehandle(a))
-                r = &a;
-        if (r == nullptr) {
-            rs.lasterror = resnotfound;
-            return 0;
-        }
+        rs.lasterror = resnotfound;
+        return 0;
     }
-    if (!livehandle(*r)) {
+    if (r->h == 0) {
         r->h = host::handlefrom(r->bytes.data(), r->bytes.size());
-        r->changed = false;
         if (r->h == 0) {
             rs.lasterror = xtnomem;
             return 0;
@@ -460,19 +502,14 @@ static void addres(xthandle h, uint32 type, int32 id, const char* name)
         rs.lasterror = resfilebad;
         return;
     }
-    resfile* owner = nullptr;
+    int16 owner = 0;
     size_t at = 0;
     size_t namelen = name ? strnlen(name, 256) : 0;
-    if (h == 0 || !host::handlealive(h) || findhandle(h, &owner, &at) || namelen > 255) {
+    if (h == 0 || !host::handlealive(h) || findhandle(h, &owner, &at) || namelen > 255 ||
+        findpresent(*f, type, id) != nullptr) {
         rs.lasterror = resaddfailed;
         return;
     }
-    for (resource& r : f->res)
-        if (r.type == type && r.id == id && (r.stored || livehandle(r))) {
-            rs.lasterror = resaddfailed;
-            return;
-        }
-    std::erase_if(f->res, [&](const resource& r) { return r.type == type && r.id == id; });
     f->res.push_back({type, id, std::string(name ? name : "", namelen), {}, false, h, true});
     rs.lasterror = 0;
 }
@@ -484,9 +521,10 @@ static void changedres(xthandle h)
         rs.lasterror = xtnomem;
         return;
     }
-    resfile* f = nullptr;
+    int16 ref = 0;
     size_t i = 0;
-    if (!findhandle(h, &f, &i)) {
+    resfile* f = findhandle(h, &ref, &i);
+    if (f == nullptr) {
         rs.lasterror = unknownhandle();
         return;
     }
@@ -505,26 +543,18 @@ static void writeres(xthandle h)
         rs.lasterror = xtnomem;
         return;
     }
-    resfile* f = nullptr;
+    int16 ref = 0;
     size_t at = 0;
-    if (!findhandle(h, &f, &at)) {
+    resfile* f = findhandle(h, &ref, &at);
+    if (f == nullptr) {
         rs.lasterror = unknownhandle();
         return;
     }
-    int16 ref = 0;
-    for (const auto& [r, file] : rs.files)
-        if (&file == f)
-            ref = r;
     bool anychanged = false;
     std::vector<host::storedresource> image;
-    std::vector<size_t> kept; /* the index of each resource in the image */
-    for (size_t i = 0; i < f->res.size(); ++i) {
-        resource& r = f->res[i];
-        bool live = livehandle(r);
-        if (!r.stored && !live)
-            continue; /* added, then its handle went: never written */
+    for (const resource& r : f->res) {
         host::storedresource s{r.type, r.id, r.name, r.bytes};
-        if (r.changed && live) {
+        if (r.changed) {
             anychanged = true;
             const uint8_t* b = nullptr;
             size_t n = 0;
@@ -532,28 +562,25 @@ static void writeres(xthandle h)
             s.bytes.assign(b, b + n);
         }
         image.push_back(std::move(s));
-        kept.push_back(i);
     }
     if (!anychanged) {
         rs.lasterror = 0;
         return;
     }
-    if (f->ondisk) {
+    if (host::isfileref(ref)) {
         int32 result = host::replacefile(ref, encoderes(image));
         if (result != 0) {
             rs.lasterror = result;
             return;
         }
     }
-    std::vector<resource> now;
-    for (size_t k = 0; k < kept.size(); ++k) {
-        resource& r = f->res[kept[k]];
-        r.bytes = std::move(image[k].bytes);
+    for (size_t i = 0; i < f->res.size(); ++i) {
+        resource& r = f->res[i];
+        if (r.changed)
+            r.bytes = std::move(image[i].bytes);
         r.stored = true;
         r.changed = false;
-        now.push_back(std::move(r));
     }
-    f->res = std::move(now);
     rs.lasterror = 0;
 }
 
@@ -563,9 +590,10 @@ template <int H>
 static void releaseres(xthandle h)
 {
     host::logcall(group::resource, "releaseres", H);
-    resfile* f = nullptr;
+    int16 ref = 0;
     size_t i = 0;
-    if (!findhandle(h, &f, &i)) {
+    resfile* f = findhandle(h, &ref, &i);
+    if (f == nullptr) {
         rs.lasterror = unknownhandle();
         return;
     }
@@ -632,12 +660,11 @@ std::vector<uint8_t> host::emptyresfile()
     return encoderes({});
 }
 
-void host::openresfile(int16 ref, const uint8_t* bytes, size_t size)
+void host::openresfile(int16 ref, const std::string& path)
 {
     std::vector<storedresource> list;
     resfile f;
-    f.ondisk = true;
-    f.readable = size <= kmaxresfile && decoderes(bytes, size, &list);
+    f.readable = loadres(path, &list);
     for (storedresource& s : list)
         f.res.push_back({s.type, s.id, std::move(s.name), std::move(s.bytes)});
     rs.files[ref] = std::move(f);
@@ -671,26 +698,8 @@ std::vector<uint8_t> host::resfilebytes(const std::vector<storedresource>& resou
 
 std::optional<std::vector<host::storedresource>> host::readresfile(const std::string& path)
 {
-    std::string lp = winlinuxpath(path);
-    int fd = lp.empty() ? -1 : ::open(lp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || bytes.size() + size_t(n) > kmaxresfile) {
-            if (n != 0)
-                bytes.clear(); /* unreadable */
-            break;
-        }
-        bytes.insert(bytes.end(), buf, buf + n);
-    }
-    ::close(fd);
     std::vector<storedresource> list;
-    if (!decoderes(bytes.data(), bytes.size(), &list))
+    if (!loadres(winlinuxpath(path), &list))
         return std::nullopt;
     return list;
 }
@@ -701,18 +710,11 @@ bool host::writeresfile(const std::string& path, const std::vector<storedresourc
         if (r.name.size() > 255)
             return false;
     std::string lp = winlinuxpath(path);
-    int fd = lp.empty() ? -1 : ::open(lp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (lp.empty())
         return false;
     std::vector<uint8_t> bytes = encoderes(resources);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    return ::close(fd) == 0 && done == bytes.size();
+    std::ofstream out(lp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    return !out.fail();
 }

@@ -76,9 +76,9 @@ int16_t newref();
 bool isfileref(int16_t ref);
 /* The bytes of a resource file without resources. */
 std::vector<uint8_t> emptyresfile();
-/* Makes the open file ref a resource file too, of the file's size bytes
- * (an unreadable one when they are no resource file). */
-void openresfile(int16_t ref, const uint8_t* bytes, size_t size);
+/* Makes the open file ref a resource file too, of what the file at the
+ * Linux path holds (an unreadable one when that is no resource file). */
+void openresfile(int16_t ref, const std::string& path);
 /* Forgets the resource file of ref, if any, and disposes of the handles
  * it owns through the face's memory service. */
 void closeresfile(int16_t ref, int face);

@@ -88,6 +88,19 @@ static int32 getparasheet(xtlistref l, int32 id, typename xtface<H>::parasheet* 
     return foundanswer<H>(s != nullptr);
 }
 
+/* Calls use with the document's entries of the kind, in list order;
+ * false for an unknown kind. */
+template <class F>
+static bool withkind(const host::document& d, int32 kind, F use)
+{
+    switch (kind) {
+    case sheetkind_char: use(d.charsheets); return true;
+    case sheetkind_para: use(d.parasheets); return true;
+    case sheetkind_hj: use(d.hjs); return true;
+    default: return false;
+    }
+}
+
 /* The id of the index-th (from 0) sheet of the kind; -43 when none. */
 template <int H>
 static int32 sheetidat(xtlistref l, int32 kind, int32 index, int32* id)
@@ -97,26 +110,14 @@ static int32 sheetidat(xtlistref l, int32 kind, int32 index, int32* id)
     const host::document* d = sheetdoc(l);
     if (d == nullptr || id == nullptr || index < 0)
         return -43;
-    size_t i = size_t(index);
-    switch (kind) {
-    case sheetkind_char:
-        if (i >= d->charsheets.size())
-            return -43;
-        *id = d->charsheets[i].id;
-        return 0;
-    case sheetkind_para:
-        if (i >= d->parasheets.size())
-            return -43;
-        *id = d->parasheets[i].id;
-        return 0;
-    case sheetkind_hj:
-        if (i >= d->hjs.size())
-            return -43;
-        *id = d->hjs[i].id;
-        return 0;
-    default:
-        return -43;
-    }
+    int32 r = -43;
+    withkind(*d, kind, [&](const auto& entries) {
+        if (size_t(index) < entries.size()) {
+            *id = entries[size_t(index)].id;
+            r = 0;
+        }
+    });
+    return r;
 }
 
 /* The index-th (from 0) H&J; -43 when none. */
@@ -143,12 +144,8 @@ static int32 sheetcount(xtlistref l, int32 kind, int32* count)
     const host::document* d = sheetdoc(l);
     if (d == nullptr || count == nullptr)
         return -43;
-    switch (kind) {
-    case sheetkind_char: *count = int32(d->charsheets.size()); return 0;
-    case sheetkind_para: *count = int32(d->parasheets.size()); return 0;
-    case sheetkind_hj: *count = int32(d->hjs.size()); return 0;
-    default: return -43;
-    }
+    auto size = [&](const auto& entries) { *count = int32(entries.size()); };
+    return withkind(*d, kind, size) ? 0 : -43;
 }
 
 template <int H>

@@ -32,7 +32,6 @@ static const struct {
     {4, preset_tab},   /* tsv */
     {5, preset_merge}, /* merge */
     {6, preset_works}, /* works */
-    {0, 0},
 };
 
 constexpr int16 endrecordkeywords = 6; /* items of the end-record list */
@@ -40,9 +39,9 @@ constexpr int16 endrecordkeywords = 6; /* items of the end-record list */
 /* filetype -> a value that begins with one of the keywords */
 int16 setfiletype(void)
 {
-    for (int i = 0; filetypes[i].item != 0; i++) {
-        if (msgbufhaskeyword(strq_filetypes, filetypes[i].item)) {
-            setdelimpreset(&xs.format, filetypes[i].preset);
+    for (const auto& type : filetypes) {
+        if (msgbufhaskeyword(strq_filetypes, type.item)) {
+            setdelimpreset(&xs.format, type.preset);
             return 0;
         }
     }
@@ -152,12 +151,10 @@ void sourcename(int32 which, int32 form)
     msgbuf[0] = 0;
     if (which == 0) {
         char name[msgbufsize];
-        char path[msgbufsize];
-        docnameandfolder(0, name, path);
-        const char* text = form == 2 ? path : name;
-        size_t n = strnlen(text, msgbufsize - 1);
-        std::memcpy(msgbuf, text, n);
-        msgbuf[n] = 0;
+        if (form == 2)
+            docnameandfolder(0, name, msgbuf);
+        else
+            docnameandfolder(0, msgbuf, nullptr);
         return;
     }
     if (which != 1)

@@ -483,22 +483,25 @@ static bool samecasefree(const char* a, const char* b, size_t n)
     return true;
 }
 
-bool msgbufiskeyword(int16 list, int16 item)
+/* The length of item of the list when msgbuf begins with it, ignoring
+ * case; -1 when it does not. */
+static int32 keywordprefix(int16 list, int16 item)
 {
     char keyword[msgbufsize];
     keyword[0] = 0;
     loadstrqstring(keyword, list, item);
     const char* text = msgbuftext();
     size_t n = std::strlen(keyword);
-    return std::strlen(text) == n && samecasefree(text, keyword, n);
+    return std::strlen(text) >= n && samecasefree(text, keyword, n) ? int32(n) : -1;
+}
+
+bool msgbufiskeyword(int16 list, int16 item)
+{
+    int32 n = keywordprefix(list, item); /* first: it keeps msgbuf terminated */
+    return n == int32(std::strlen(msgbuf));
 }
 
 bool msgbufhaskeyword(int16 list, int16 item)
 {
-    char keyword[msgbufsize];
-    keyword[0] = 0;
-    loadstrqstring(keyword, list, item);
-    const char* text = msgbuftext();
-    size_t n = std::strlen(keyword);
-    return std::strlen(text) >= n && samecasefree(text, keyword, n);
+    return keywordprefix(list, item) >= 0;
 }

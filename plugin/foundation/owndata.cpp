@@ -89,9 +89,9 @@ xtdocref curdocid(void)
 
 /* ---- style sheets and H&Js ---- */
 
-/* copyhandle: a new handle with a copy of h's bytes, or 0 when out of
- * memory or h is no handle. */
-xthandle copyhandle(xthandle h)
+/* A new handle with a copy of h's bytes, or 0 when out of memory or h is
+ * no handle. */
+static xthandle copyhandle(xthandle h)
 {
     int32 size = xt.mem.gethandlesize(h);
     if (size < 0)
@@ -104,10 +104,9 @@ xthandle copyhandle(xthandle h)
     return copy;
 }
 
-/* Gives the caller a tab handle of its own in place of the host's; false
- * when the copy could not be made (the record then holds no handle and no
- * stops). */
-static bool owntabs(tabspec* tabs)
+/* owntabs: the tab spec's handle replaced by a copy of its own; false when
+ * the copy could not be made (the spec then holds no handle and no stops). */
+bool owntabs(tabspec* tabs)
 {
     if (tabs->tabs == 0)
         return true;

@@ -30,9 +30,10 @@ void docnotify(void);
 /* The current document window's document, -1 for none. */
 xtdocref curdocid(void);
 
-/* A new handle with a copy of h's bytes, which the caller disposes; 0 when
- * out of memory or h is no handle. */
-xthandle copyhandle(xthandle h);
+/* Gives the tab spec a copy of its tab-stop handle, which the caller then
+ * owns, in place of the one it shares; false when the copy could not be
+ * made (the spec then holds no handle and no stops). */
+bool owntabs(tabspec* tabs);
 
 /* Style sheets and H&Js of the document; true when found. A null out
  * record only asks. A paragraph sheet's tab handle is the caller's copy. */

@@ -19,6 +19,8 @@ enum : int32 {
     st_unquoted,    /* inside an unquoted field */
     st_inquotes,    /* inside a quoted field */
     st_quoteseen,   /* a quote inside a quoted field, not yet settled */
+    st_recordend,   /* the record is read */
+    st_none,        /* not a separator (see readone) */
 };
 
 #if MORVIT_HOST == 6
@@ -200,9 +202,30 @@ static int16 readone(recreader* r, slotfiller* t, xthandle text)
     int32 size = xt.mem.gethandlesize(text);
     tunit* addr = static_cast<tunit*>(xt.mem.handleaddr(text));
     recwriter w{addr, text, 0, size > 0 && addr != nullptr ? size / int32(sizeof(tunit)) : 0, read_ok};
-    int32 state = st_recordstart;
 
-    for (;;) {
+    /* A separator where a field may end, in an unquoted field or after a
+     * quote inside a quoted one: the state it leads to, or st_none when the
+     * character is no separator. */
+    auto separator = [&](int32 c) -> int32 {
+        if (c == ss) {
+            put(&w, subfieldmark);
+            return st_fieldstart;
+        }
+        if (c == fs) {
+            closefield(&w, t);
+            return st_fieldstart;
+        }
+        if (c == rs || c == lfends) {
+            if (c == rs)
+                takelf(s, rs);
+            closefield(&w, t);
+            return st_recordend;
+        }
+        return st_none;
+    };
+
+    int32 state = st_recordstart;
+    while (state != st_recordend) {
         int32 c = streamgetchar(s);
         if (c < 0) {
             bool failed = s->lasterror != 0 && s->lasterror != xteof;
@@ -224,29 +247,20 @@ static int16 readone(recreader* r, slotfiller* t, xthandle text)
         case st_fieldstart:
             if (c == q) {
                 state = st_inquotes;
-                continue;
+                break;
             }
             [[fallthrough]];
         case st_unquoted:
             if (c > plain && c != del) {
                 put(&w, c);
                 state = st_unquoted;
-            } else if (c == ss) {
-                put(&w, subfieldmark);
-                state = st_fieldstart;
-            } else if (c == fs) {
-                closefield(&w, t);
-                state = st_fieldstart;
-            } else if (c == rs || c == lfends) {
-                if (c == rs)
-                    takelf(s, rs);
-                closefield(&w, t);
-                goto recordend;
+            } else if (int32 next = separator(c); next != st_none) {
+                state = next;
             } else {
                 storechar(&w, &f, c);
                 state = st_unquoted;
             }
-            continue;
+            break;
         case st_inquotes:
             if (c > 0x1F && c != del && c != q)
                 put(&w, c);
@@ -254,36 +268,24 @@ static int16 readone(recreader* r, slotfiller* t, xthandle text)
                 state = st_quoteseen;
             else
                 storechar(&w, &f, c);
-            continue;
+            break;
         default: /* st_quoteseen */
             if (c == q) {
                 storechar(&w, &f, q);
                 if (f.flags & dfflag_foxpro)
                     storechar(&w, &f, q);
                 state = st_inquotes;
-            } else if (c == ss) {
-                put(&w, subfieldmark);
-                state = st_fieldstart;
-            } else if (c == fs) {
-                closefield(&w, t);
-                state = st_fieldstart;
-            } else if (c == rs || c == lfends) {
-                if (c == rs)
-                    takelf(s, rs);
-                closefield(&w, t);
-                goto recordend;
+            } else if (int32 next = separator(c); next != st_none) {
+                state = next;
             } else {
                 /* the quote did not close the field: it is data */
                 storechar(&w, &f, q);
                 storechar(&w, &f, c);
                 state = st_inquotes;
             }
-            continue;
+            break;
         }
     }
-recordend:
-    r->writepos = w.pos;
-    r->room = w.room;
     return w.result;
 }
 
@@ -293,16 +295,15 @@ int16 readrecord(recreader* r, fieldslot* fields, int32 n, xthandle text, int32*
 {
     assert(r != nullptr && r->source != nullptr);
     slotfiller t{fields, fields != nullptr && n > 0 ? n : 0, 0, 0};
-    int16 result;
+    int16 result = read_ok;
     if (r->headerskip != 0 && (r->format.flags & dfflag_header) != 0) {
         r->headerskip = 0;
         result = readone(r, &t, text);
         t = slotfiller{t.fields, t.n, 0, 0};
-        if (result != read_ok && result != read_toomany)
-            goto done;
     }
-    result = readone(r, &t, text);
-done:
+    /* a header read that gave no record, or ran out of memory, is the answer */
+    if (result == read_ok || result == read_toomany)
+        result = readone(r, &t, text);
     for (int32 i = t.used; i < t.n; ++i)
         fields[i] = fieldslot{0, t.start};
     if (offset != nullptr)

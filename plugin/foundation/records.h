@@ -42,12 +42,11 @@ enum readresult : int16 {
     read_nomem = -5,   /* the record text could not grow: the rest was dropped */
 };
 
-/* The splitter's state for one run. */
+/* The splitter's state for one run. The write position and the room of
+ * the record text live only while a record is read. */
 struct recreader {
     dataformat format;  /* a copy of the run's delimiter block */
     uint16 headerskip;  /* 1 at the start of a run: a header record may be skipped */
-    int32 writepos;     /* unit index in the record text of the next character */
-    int32 room;         /* units still free in the record text */
     stream* source;
 };
 

@@ -15,14 +15,6 @@ static bool closeinner(tagctx* c, int32 code)
     return false;
 }
 
-/* Opens a nesting level; false when it could not be pushed (error 26). */
-static bool pushlevel(tagctx* c, int32 kind)
-{
-    int16 top = c->nesttop;
-    tagnestpush(c, kind);
-    return c->nesttop != top;
-}
-
 /* A text box (10) or a table (20) begins. A ninth table is refused with
  * error 1 and no action. A level that cannot be pushed is not open: the
  * action is still posted, with error 26, and no later close can find it. */
@@ -40,7 +32,7 @@ static bool poststart(tagctx* c, int32 code)
         c->linkmarkeropen = 0;
         c->error = tagerr_linkmarker;
     }
-    if (!pushlevel(c, code == tagact_tablestart ? tagnest_table : tagnest_textbox) &&
+    if (!tagnestpush(c, code == tagact_tablestart ? tagnest_table : tagnest_textbox) &&
         code == tagact_tablestart)
         c->tablelevel--;
     c->action = code;
@@ -88,7 +80,7 @@ static bool posttable(tagctx* c, int32 code)
     }
     c->action = code;
     if (code == tagact_cellstart)
-        pushlevel(c, tagnest_cell);
+        tagnestpush(c, tagnest_cell);
     return true;
 }
 
@@ -153,14 +145,11 @@ static bool acknowledge(tagctx* c)
         break;
     case tagact_textboxend:
     case tagact_cellend:
-        if (tagnesttop(c) == a)
-            tagnestpop(c);
-        break;
     case tagact_tableend:
-        /* Only a table's own level closes with it. */
-        if (tagnesttop(c) == tagnest_table) {
+        /* Only a level of the kind the action ends closes with it. */
+        if (tagnesttop(c) == a) {
             tagnestpop(c);
-            if (c->tablelevel >= 0)
+            if (a == tagact_tableend && c->tablelevel >= 0)
                 c->tablelevel--;
         }
         break;

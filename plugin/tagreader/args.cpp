@@ -60,11 +60,11 @@ static bool readparenthesised(tagctx* c)
     return true;
 }
 
-/* Reads one numeric argument into the token: after blanks, "$", a
- * parenthesised text, or full stops and digits with a leading minus (the
- * first other unit is put back). ">" ends the tag and leaves the token
- * empty. false with the error set when it cannot be read. */
-static bool readnumber(tagctx* c)
+/* Begins an argument: the token emptied, blanks and tabs skipped, the
+ * first unit into *first. The end of input (error 12) and a line end (put
+ * back, error 13) fail and end the tag; ">" ends the tag, which leaves the
+ * argument empty. */
+static bool argbegin(tagctx* c, int32* first)
 {
     c->token[0] = 0;
     int32 ch = tagskipblanks(c);
@@ -72,10 +72,23 @@ static bool readnumber(tagctx* c)
         return endofinput(c);
     if (ch == taglineend)
         return lineendintag(c);
-    if (ch == '>') {
+    if (ch == '>')
         c->scanstate = tagscan_text;
+    *first = ch;
+    return true;
+}
+
+/* Reads one numeric argument into the token: after blanks, "$", a
+ * parenthesised text, or full stops and digits with a leading minus (the
+ * first other unit is put back). ">" ends the tag and leaves the token
+ * empty. false with the error set when it cannot be read. */
+static bool readnumber(tagctx* c)
+{
+    int32 ch = 0;
+    if (!argbegin(c, &ch))
+        return false;
+    if (ch == '>')
         return true;
-    }
     if (ch == '$') {
         c->token[0] = '$';
         c->token[1] = 0;
@@ -118,26 +131,18 @@ bool tagreadint(tagctx* c, int16* value, int16 def, int16 min, int16 max, int32 
  * ">" ends the tag with an empty token. */
 bool tagreadtoken(tagctx* c, const char* def)
 {
-    c->token[0] = 0;
-    int32 ch = tagskipblanks(c);
-    if (ch < 0)
-        return endofinput(c);
-    if (ch == taglineend)
-        return lineendintag(c);
-    if (ch == '>') {
-        c->scanstate = tagscan_text;
+    int32 ch = 0;
+    if (!argbegin(c, &ch))
+        return false;
+    if (ch == '>')
         return true;
-    }
     if (ch == '$') {
         ustrfromcstr(c->token, tagtokensize, def != nullptr ? def : "");
         return true;
     }
     int32 len = 0;
     if (!tagisquote(ch)) {
-        if (ch == '\\')
-            ch = tagargchar(c, false);
-        else
-            ch = ch < 32 ? 0 : tagwholechar(c, ch);
+        ch = tagargunit(c, ch);
         if (ch > 0)
             tagtokput(c, &len, ch);
         return true;
@@ -151,10 +156,7 @@ bool tagreadtoken(tagctx* c, const char* def)
             return lineendintag(c);
         if (tagisquote(ch))
             break;
-        if (ch == '\\')
-            ch = tagargchar(c, false);
-        else
-            ch = ch < 32 ? 0 : tagwholechar(c, ch);
+        ch = tagargunit(c, ch);
         if (ch > 0 && !over && !tagtokput(c, &len, ch))
             over = true;
     }
@@ -180,13 +182,9 @@ int32 tagreadname(tagctx* c, bool* overflow, const char* delimiters)
         int32 ch = taggetc(c);
         if (ch < 0)
             return -1;
-        if (ch == '\\') {
-            ch = tagargchar(c, false);
-        } else {
-            if (ch > 0 && ch < 256 && std::strchr(delimiters, char(ch)) != nullptr)
-                return ch;
-            ch = ch < 32 ? 0 : tagwholechar(c, ch);
-        }
+        if (ch != '\\' && ch > 0 && ch < 256 && std::strchr(delimiters, char(ch)) != nullptr)
+            return ch;
+        ch = tagargunit(c, ch);
         if (ch > 0 && !tagtokput(c, &len, ch) && overflow != nullptr)
             *overflow = true;
     }
@@ -381,12 +379,7 @@ int32 tagcharcode(tagctx* c, bool raw)
         return '?';
     if (v < 128 || raw)
         return v;
-    char byte = char(v);
-    tunit out[2];
-    int32 cap = 2;
-    if (bytestounicode(&byte, 1, out, &cap, tagcodepage(c)) && cap == 1)
-        return out[0];
-    return v;
+    return bytetounit(v, tagcodepage(c));
 }
 
 /* tagcodepage: the encoding of 8-bit character codes: Mac Roman after an

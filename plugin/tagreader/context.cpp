@@ -64,34 +64,6 @@ static void releasestores(tagctx* c)
     c->features = nullptr;
 }
 
-/* True once a stack has storage; a cleared context has none (and its tops
- * are not yet -1). */
-static bool hasstacks(const tagctx* c)
-{
-    return c->attrs != 0 || c->nests != 0;
-}
-
-/* Empties both stacks, releasing what their entries own; a full start also
- * lets go of their storage. */
-static void emptystacks(tagctx* c, bool keep)
-{
-    if (hasstacks(c)) {
-        if (keep)
-            tagstacksempty(c);
-        else
-            tagstacksfree(c);
-    }
-    c->attrtop = -1;
-    c->attrfloor = -1;
-    c->nesttop = -1;
-    if (!keep) {
-        c->attrs = 0;
-        c->attrcap = 0;
-        c->nests = 0;
-        c->nestcap = 0;
-    }
-}
-
 /* taginit: resets the context for a new source; with keep the document,
  * version, encoding, resolver, translations, macros and stack storage
  * stay. */
@@ -133,7 +105,12 @@ void taginit(tagctx* c, xtdocref doc, int32 options, stream* source, bool keep)
     c->boxdefaults = (options & tagopt_boxdefaults) != 0;
     c->scanstate = tagscan_text;
 
-    emptystacks(c, keep);
+    /* what the entries own is released; a full start also lets go of the
+     * storage (a cleared or freed context has none) */
+    if (keep)
+        tagstacksempty(c);
+    else
+        tagstacksfree(c);
 
     c->smart = (options & tagopt_smart) != 0;
     c->lastchar = 13;
@@ -168,28 +145,33 @@ static void seekstart(tagctx* c, int32 start)
     c->sourcestart = streamtell(&c->ownstream);
 }
 
-/* Opens the context's own stream over count bytes (Windows Latin) and
- * starts on it at the byte offset start; without sniff the bytes are never
- * taken for a byte-order mark or UTF-16. */
-static void startbytes(tagctx* c, int32 options, const void* bytes, int32 start, int32 count,
-                       bool keep, xtdocref doc, bool sniff)
+/* The context's own stream, closed and set up afresh for the next source. */
+static stream* reopen(tagctx* c)
 {
     streamclose(&c->ownstream);
     streaminit(&c->ownstream);
-    streamopenbytes(&c->ownstream, bytes, count);
+    return &c->ownstream;
+}
+
+/* Starts on the own stream, opened over the source, at the byte offset
+ * start; without sniff its start is never taken for a byte-order mark or
+ * a zero-byte pattern. */
+static void startown(tagctx* c, int32 options, int32 start, bool keep, xtdocref doc, bool sniff)
+{
     if (!sniff)
         c->ownstream.sniffpending = 0;
     taginit(c, doc, options, &c->ownstream, keep);
     seekstart(c, start);
 }
 
-/* tagstartbytes: on host 6 the bytes are the build's own text, which is
- * never sniffed; elsewhere the stream examines their start as it does
- * for any source of bytes. */
+/* tagstartbytes: the bytes as Windows Latin. On host 6 they are the build's
+ * own text, which is never sniffed; elsewhere the stream examines their
+ * start as it does for any source of bytes. */
 void tagstartbytes(tagctx* c, int32 options, const void* bytes, int32 start, int32 count,
                    bool keep, xtdocref doc)
 {
-    startbytes(c, options, bytes, start, count, keep, doc, kHostVersion != 6);
+    streamopenbytes(reopen(c), bytes, count);
+    startown(c, options, start, keep, doc, kHostVersion != 6);
 }
 
 #if MORVIT_HOST != 6
@@ -199,12 +181,8 @@ void tagstartbytes(tagctx* c, int32 options, const void* bytes, int32 start, int
 void tagstartchars(tagctx* c, int32 options, const char16_t* units, int32 start, int32 count,
                    bool keep, xtdocref doc)
 {
-    streamclose(&c->ownstream);
-    streaminit(&c->ownstream);
-    streamopenunits(&c->ownstream, units, count);
-    c->ownstream.sniffpending = 0;
-    taginit(c, doc, options, &c->ownstream, keep);
-    seekstart(c, start);
+    streamopenunits(reopen(c), units, count);
+    startown(c, options, start, keep, doc, false);
 }
 
 void tagcontinuechars(tagctx* c, int32 options, const char16_t* units, int32 start, int32 count)
@@ -212,11 +190,10 @@ void tagcontinuechars(tagctx* c, int32 options, const char16_t* units, int32 sta
     tagstartchars(c, options, units, start, count, true, c->doc);
 }
 #else
-/* tagcontinuechars: a styled value held in memory as Windows Latin bytes,
- * never sniffed for byte-order marks. */
+/* tagcontinuechars: a styled value held in memory as Windows Latin bytes. */
 void tagcontinuechars(tagctx* c, int32 options, const void* bytes, int32 start, int32 count)
 {
-    startbytes(c, options, bytes, start, count, true, c->doc, false);
+    tagstartbytes(c, options, bytes, start, count, true, c->doc);
 }
 #endif
 
@@ -239,8 +216,7 @@ static void releaseonce(tabspec* t, xthandle* released, int32* n)
 void tagfree(tagctx* c)
 {
     releasestores(c);
-    if (hasstacks(c))
-        tagstacksfree(c);
+    tagstacksfree(c);
     xthandle released[5];
     int32 n = 0;
     releaseonce(&c->writer.lasttabs, released, &n);

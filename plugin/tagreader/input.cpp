@@ -14,11 +14,17 @@
  * surrogate pair always fits (host 6: bytes, the whole buffer). */
 constexpr int32 mainfill = kHostVersion == 6 ? tagmainsize : tagmainsize - 1;
 
-/* tagstreamunits: a character of the stream as the build's units. */
+/* tagstreamunits: a character of the stream as the build's units; every
+ * character of a source comes this way, so the single unit is written
+ * here and only a pair goes to uputchar. */
 int32 tagstreamunits(const stream* s, int32 ch, tunit* out)
 {
 #if MORVIT_HOST != 6
     (void)s;
+    if (ch <= 0xFFFF) {
+        out[0] = tunit(ch);
+        return 1;
+    }
     return uputchar(ch, out);
 #else
     /* the 8-bit encodings deliver Windows Latin bytes, the others code points */
@@ -68,10 +74,8 @@ static bool refill(tagctx* c)
     }
     c->heldback = 0;
     c->maincount = n;
-    if (n == 0) {
-        c->mainpos = 0;
-        return false;
-    }
+    if (n == 0)
+        return false; /* nothing was kept, so the cursor is at the buffer's start */
     if (c->transfirst < 0)
         return true;
     const tunit* front = c->mainbuf + c->mainpos;
@@ -237,6 +241,45 @@ static size_t usedunits(int32 pos, int32 count, int32 more, int32 cap)
     return n < 0 ? 0 : n > cap ? size_t(cap) : size_t(n);
 }
 
+/* Copies the layers into the snapshot (save) or back into the context.
+ * The fields come first, so that the used parts of the buffers are then
+ * measured on either side alike. While a macro expansion is read the main
+ * buffer's segment is counted in the saved main count. */
+static void copylayers(tagsnap* p, tagctx* c, bool save)
+{
+    auto field = [save](auto& kept, auto& live) {
+        if (save)
+            kept = live;
+        else
+            live = kept;
+    };
+    auto block = [save](void* kept, void* live, size_t bytes) {
+        std::memcpy(save ? kept : live, save ? live : kept, bytes);
+    };
+    field(p->replactive, c->replactive);
+    field(p->mainpos, c->mainpos);
+    field(p->maincount, c->maincount);
+    field(p->heldback, c->heldback);
+    field(p->replpos, c->replpos);
+    field(p->replcount, c->replcount);
+    field(p->consumed, c->consumed);
+    field(p->macroactive, c->macroactive);
+    field(p->exppos, c->macros.exppos);
+    field(p->expcount, c->macros.expcount);
+    field(p->savedmaincount, c->macros.savedmaincount);
+    block(p->mainbuf, c->mainbuf,
+          usedunits(c->mainpos, c->maincount + c->macros.savedmaincount, c->heldback, tagmainsize) *
+              sizeof(tunit));
+    if (c->replactive != 0)
+        block(p->replbuf, c->replbuf,
+              usedunits(c->replpos, c->replcount, 0, tagreplsize) * sizeof(tunit));
+    if (c->macroactive != 0) {
+        size_t n = usedunits(c->macros.exppos, c->macros.expcount, 0, tagexpandsize);
+        block(p->expansion, c->macros.expansion, n * sizeof(tunit));
+        block(p->marks, c->macros.marks, n);
+    }
+}
+
 void tagsnapshot(tagctx* c)
 {
     tagsnapfree(c);
@@ -244,27 +287,7 @@ void tagsnapshot(tagctx* c)
     if (p == nullptr)
         return;
     p->streampos = c->source != nullptr ? streamtell(c->source) : 0;
-    p->replactive = c->replactive;
-    p->mainpos = c->mainpos;
-    p->maincount = c->maincount;
-    p->heldback = c->heldback;
-    p->replpos = c->replpos;
-    p->replcount = c->replcount;
-    p->consumed = c->consumed;
-    p->macroactive = c->macroactive;
-    p->exppos = c->macros.exppos;
-    p->expcount = c->macros.expcount;
-    p->savedmaincount = c->macros.savedmaincount;
-    std::memcpy(p->mainbuf, c->mainbuf,
-                usedunits(c->mainpos, c->maincount, c->heldback, tagmainsize) * sizeof(tunit));
-    if (c->replactive != 0)
-        std::memcpy(p->replbuf, c->replbuf,
-                    usedunits(c->replpos, c->replcount, 0, tagreplsize) * sizeof(tunit));
-    if (c->macroactive != 0) {
-        size_t n = usedunits(c->macros.exppos, c->macros.expcount, 0, tagexpandsize);
-        std::memcpy(p->expansion, c->macros.expansion, n * sizeof(tunit));
-        std::memcpy(p->marks, c->macros.marks, n);
-    }
+    copylayers(p, c, true);
     c->snapshot = p;
 }
 
@@ -273,27 +296,7 @@ bool tagsnaprestore(tagctx* c)
     tagsnap* p = static_cast<tagsnap*>(c->snapshot);
     if (p == nullptr)
         return false;
-    c->replactive = p->replactive;
-    c->mainpos = p->mainpos;
-    c->maincount = p->maincount;
-    c->heldback = p->heldback;
-    c->replpos = p->replpos;
-    c->replcount = p->replcount;
-    c->consumed = p->consumed;
-    c->macroactive = p->macroactive;
-    c->macros.exppos = p->exppos;
-    c->macros.expcount = p->expcount;
-    c->macros.savedmaincount = p->savedmaincount;
-    std::memcpy(c->mainbuf, p->mainbuf,
-                usedunits(p->mainpos, p->maincount, p->heldback, tagmainsize) * sizeof(tunit));
-    if (p->replactive != 0)
-        std::memcpy(c->replbuf, p->replbuf,
-                    usedunits(p->replpos, p->replcount, 0, tagreplsize) * sizeof(tunit));
-    if (p->macroactive != 0) {
-        size_t n = usedunits(p->exppos, p->expcount, 0, tagexpandsize);
-        std::memcpy(c->macros.expansion, p->expansion, n * sizeof(tunit));
-        std::memcpy(c->macros.marks, p->marks, n);
-    }
+    copylayers(p, c, false);
     if (c->source != nullptr)
         streamseek(p->streampos, c->source, 0);
     tagsnapfree(c);

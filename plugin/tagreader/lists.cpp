@@ -75,10 +75,7 @@ static itemend readquoted(tagctx* c, const listspec& l, bool sub, int32* len, bo
             return stop(c, ch, tagerr_lineend);
         if (tagisquote(ch))
             break;
-        if (ch == '\\')
-            ch = tagargchar(c, false);
-        else
-            ch = ch < 32 ? 0 : tagwholechar(c, ch);
+        ch = tagargunit(c, ch);
         if (ch > 0 && !*over && !tagtokput(c, len, ch))
             *over = true;
     }
@@ -114,10 +111,8 @@ static itemend readitem(tagctx* c, const listspec& l, bool sub, int32* len, bool
             if (*len == 0 || c->token[*len - 1] == ' ')
                 continue;
             ch = ' ';
-        } else if (ch == '\\') {
-            ch = tagargchar(c, false);
         } else {
-            ch = ch < 32 ? 0 : tagwholechar(c, ch);
+            ch = tagargunit(c, ch);
         }
         if (ch > 0 && !*over && !tagtokput(c, len, ch))
             *over = true;
@@ -126,18 +121,14 @@ static itemend readitem(tagctx* c, const listspec& l, bool sub, int32* len, bool
 
 /* One raw item into the pending marker's data, one byte (the low 8 bits)
  * a character, at most tagmarkerdatasize - 1 bytes. Outside item B a
- * double quote opens a section, closed by the next one, in which the
- * separator and the closing character are data too; the quotes are not. */
+ * double quote opens a section, closed by the next one, in which only the
+ * end of input and a line end still end the item; the quotes are not data. */
 static itemend readrawitem(tagctx* c, const listspec& l, int32 item, bool* over)
 {
     bool inquote = false;
     for (;;) {
         int32 ch = taggetc(c);
-        if (ch < 0)
-            return stop(c, ch, tagerr_eoi);
-        if (ch == taglineend)
-            return stop(c, ch, tagerr_lineend);
-        if (!inquote) {
+        if (!inquote || ch < 0 || ch == taglineend) {
             itemend e = boundary(c, l, false, ch);
             if (e != end_next)
                 return e;
@@ -283,10 +274,7 @@ bool tagparselistx(tagctx* c, tagitemhandler h, void* a, int32 b, int32 open, in
         barenumber(c, l, ch);
     } else if (ch != open) {
         int32 len = 0;
-        if (ch == '\\')
-            ch = tagargchar(c, false);
-        else
-            ch = ch < 32 ? 0 : tagwholechar(c, ch);
+        ch = tagargunit(c, ch);
         if (ch > 0)
             tagtokput(c, &len, ch);
         h(c, -1, -1, a, b);

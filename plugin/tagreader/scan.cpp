@@ -5,7 +5,7 @@
  * made typographic on request. Also the &d tag's switch of tag recognition. */
 #include "foundation/hostapi.h"
 #include "foundation/ustring.h"
-#include "tagreader/tagctx.h"
+#include "tagreader/tagargs.h"
 
 /* Units a run holds before it is ended. */
 constexpr int32 runlimit = kHostVersion == 6 ? tagrunmax + 1 : tagrunmax;
@@ -124,18 +124,16 @@ static int32 smartchar(tagctx* c, int32 ch)
 
 /* Appends a character to the run (-2: dropped) and ends the run when it is
  * full, at a line end, and for every character while kerning or a page
- * number is set. True when ending it posted an action. The caller makes
- * sure a surrogate pair fits. */
+ * number is set. True when ending it posted an action. A run is ended
+ * before it fills, and the caller makes sure a surrogate pair fits. */
 static bool appendchar(tagctx* c, int32 ch)
 {
     if (ch == -2)
         return false;
-    tunit units[2];
-    int32 n = uputchar(ch, units);
-    if (c->runlen + n > tagrunmax + 1)
-        return false; /* cannot happen: runs end before they fill */
-    for (int32 i = 0; i < n; ++i)
-        c->run[c->runlen++] = units[i];
+    if (kHostVersion == 6 || ch <= 0xFFFF)
+        c->run[c->runlen++] = tunit(ch);
+    else
+        c->runlen = int16(c->runlen + uputchar(ch, c->run + c->runlen));
     c->lastchar = uint16(ch);
     if (c->runlen >= runlimit || islineend(ch) || c->ca.kern != 0 || c->pagekind != 0)
         return tagflushrun(c);
@@ -152,20 +150,14 @@ static bool scantext(tagctx* c)
         return true;
     }
 #if MORVIT_HOST != 6
-    if (ch >= 0xD800 && ch <= 0xDBFF) {
-        /* a surrogate pair travels whole: end the run first when the pair
-         * would not fit, then read the pair again */
-        if (c->runlen > runlimit - 2) {
-            tagungetc(c);
-            return tagflushrun(c);
-        }
-        int32 trail = taggetc(c);
-        if (trail >= 0xDC00 && trail <= 0xDFFF)
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (trail - 0xDC00);
-        else if (trail >= 0)
-            tagungetc(c);
+    /* a surrogate pair travels whole: end the run first when the pair
+     * would not fit, then read the pair again */
+    if (ch >= 0xD800 && ch <= 0xDBFF && c->runlen > runlimit - 2) {
+        tagungetc(c);
+        return tagflushrun(c);
     }
 #endif
+    ch = tagwholechar(c, ch);
     if (ch == '<' && c->tagson) {
         c->scanstate = tagscan_tag;
         return tagflushrun(c);

@@ -23,19 +23,6 @@ void tabspecrelease(tabspec* t)
     t->count = 0;
 }
 
-/* tabspecdup: *out := *src with a handle of its own. */
-bool tabspecdup(tabspec* out, const tabspec* src)
-{
-    *out = *src;
-    if (src->tabs == 0)
-        return true;
-    out->tabs = copyhandle(src->tabs);
-    if (out->tabs != 0)
-        return true;
-    out->count = 0;
-    return false;
-}
-
 /* ---- storage ---- */
 
 /* Makes room for the entry at top + 1: the first push takes room for four
@@ -89,9 +76,9 @@ static void dropattr(tagctx* c, int16 i)
 
 /* ---- the attribute stack ---- */
 
-/* The current formats as a new entry on top; false with error 26 when
- * there is no memory for it (nothing is pushed). */
-static bool attrpush(tagctx* c)
+/* tagattrpush: the &+ tag: the current formats as a new entry on top;
+ * false with error 26 when there is no memory for it (nothing is pushed). */
+bool tagattrpush(tagctx* c)
 {
     if (!makeroom(&c->attrs, &c->attrcap, c->attrtop, int32(sizeof(tagattrentry)))) {
         c->error = tagerr_stackmem;
@@ -101,7 +88,8 @@ static bool attrpush(tagctx* c)
     std::memset(&e, 0, sizeof e);
     e.ca = c->ca;
     e.pa = c->pa;
-    if (!tabspecdup(&e.tabs, &c->tabs)) {
+    e.tabs = c->tabs;
+    if (!owntabs(&e.tabs)) {
         c->error = tagerr_stackmem;
         return false;
     }
@@ -126,12 +114,6 @@ static void attrrestore(tagctx* c)
     c->attrtop--;
 }
 
-/* tagattrpush: the &+ tag. */
-void tagattrpush(tagctx* c)
-{
-    attrpush(c);
-}
-
 /* tagattrpop: the &- tag; error 25 when nothing was pushed at the
  * current nesting level (the formats stay). */
 void tagattrpop(tagctx* c)
@@ -148,8 +130,9 @@ void tagattrpop(tagctx* c)
 /* tagnestpush: opens a nesting level of the kind (tagnest_...): the
  * current formats are pushed and become the level's floor, the style ids,
  * the style definitions and the definition state are kept, and the state
- * starts at 0. On failure (error 26) nothing is pushed on either stack. */
-static bool nestpush(tagctx* c, int32 kind)
+ * starts at 0. On failure (false, error 26) nothing is pushed on either
+ * stack. */
+bool tagnestpush(tagctx* c, int32 kind)
 {
     if (!makeroom(&c->nests, &c->nestcap, c->nesttop, int32(sizeof(tagnestentry))) ||
         !makeroom(&c->attrs, &c->attrcap, c->attrtop, int32(sizeof(tagattrentry)))) {
@@ -165,11 +148,11 @@ static bool nestpush(tagctx* c, int32 kind)
     n.defchar = c->defchar;
     n.defstate = c->defstate;
     n.kind = kind;
-    if (!tabspecdup(&n.defpara.pattrs.tabs, &c->defpara.pattrs.tabs)) {
+    if (!owntabs(&n.defpara.pattrs.tabs)) {
         c->error = tagerr_stackmem;
         return false;
     }
-    if (!attrpush(c)) {
+    if (!tagattrpush(c)) {
         tabspecrelease(&n.defpara.pattrs.tabs);
         return false;
     }
@@ -180,20 +163,12 @@ static bool nestpush(tagctx* c, int32 kind)
     return true;
 }
 
-void tagnestpush(tagctx* c, int32 kind)
-{
-    nestpush(c, kind);
-}
-
 /* The kind of nesting level i. */
 static int32 nestkind(tagctx* c, int16 i)
 {
-    int32 kind = 0;
-    std::memcpy(&kind,
-                static_cast<const uint8*>(xt.mem.handleaddr(c->nests)) +
-                    size_t(i) * sizeof(tagnestentry) + offsetof(tagnestentry, kind),
-                sizeof kind);
-    return kind;
+    tagnestentry n;
+    getentry(c->nests, i, &n);
+    return n.kind;
 }
 
 /* tagnesttop: the kind of the innermost level, 0 when none is open. */

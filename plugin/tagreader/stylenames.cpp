@@ -2,6 +2,8 @@
  * whose name equals the given one, the character and paragraph style ids
  * with their records, and the look-ups that follow once the consumer has
  * acknowledged a style the text named but the document lacked. */
+#include <cstring>
+
 #include "foundation/hostapi.h"
 #include "foundation/owndata.h"
 #include "foundation/ustring.h"
@@ -9,22 +11,17 @@
 
 constexpr int32 sheetnamesize = 65; /* a record's name holds at most 64 units */
 
-/* The name of a style or H&J record as text. */
+/* The name of a style or H&J record as text (hosts 7 and 6 keep it as
+ * Windows Latin bytes). */
 template <typename S>
 static void recordname(const S& s, tunit (&out)[sheetnamesize])
 {
+    constexpr int32 field = int32(sizeof s.name / sizeof s.name[0]);
 #if MORVIT_HOST == 8
-    int32 n = 0;
-    for (; n < sheetnamesize - 1 && s.name[n] != 0; ++n)
-        out[n] = s.name[n];
-    out[n] = 0;
+    ustrcopyn(out, sheetnamesize, s.name, field);
 #else
-    char bytes[sheetnamesize];
-    int32 n = 0;
-    for (; n < sheetnamesize - 1 && s.name[n] != 0; ++n)
-        bytes[n] = s.name[n];
-    bytes[n] = 0;
-    ustrfromcstr(out, sheetnamesize, bytes);
+    out[0] = 0;
+    ustrcatbytes(out, sheetnamesize, s.name, int32(strnlen(s.name, field)));
 #endif
 }
 
@@ -122,9 +119,8 @@ void tagackparastyle(tagctx* c)
 {
     tunit name[sheetnamesize];
     recordname(c->defpara, name);
-    int32 id = 0;
-    if (!tagparastyleid(&id, name, nullptr, c->doc))
-        id = 0;
+    int32 id = 0; /* stays 0 when the style is not found */
+    tagparastyleid(&id, name, nullptr, c->doc);
     c->parastyle = id;
     tabspecrelease(&c->scratchpara.pattrs.tabs);
     if (!getparasheet(&c->scratchpara, id, c->doc))
@@ -137,7 +133,8 @@ void tagackparastyle(tagctx* c)
     c->ca = c->scratchchar.attrs;
     c->pa = c->scratchpara.pattrs;
     tabspecrelease(&c->tabs);
-    if (!tabspecdup(&c->tabs, &c->scratchpara.pattrs.tabs))
+    c->tabs = c->scratchpara.pattrs.tabs;
+    if (!owntabs(&c->tabs))
         c->error = tagerr_tabmem;
     c->pa.tabs = c->tabs;
 }
@@ -149,9 +146,8 @@ void tagackcharstyle(tagctx* c)
 {
     tunit name[sheetnamesize];
     recordname(c->defchar, name);
-    int32 id = 0;
-    if (!tagcharstyleid(&id, name, nullptr, c->doc))
-        id = 0;
+    int32 id = 0; /* stays 0 when the style is not found */
+    tagcharstyleid(&id, name, nullptr, c->doc);
     c->charstyle = id;
     if (getcharsheet(&c->scratchchar, id, c->doc))
         c->ca = c->scratchchar.attrs;

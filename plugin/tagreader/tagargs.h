@@ -59,6 +59,16 @@ inline int32 tagwholechar(tagctx* c, int32 ch)
     return ch;
 }
 
+/* The character of an argument that the unit ch (not the end of input)
+ * begins: after a backslash the escaped one (tagargchar), a control
+ * character 0 (dropped), anything else the whole character. */
+inline int32 tagargunit(tagctx* c, int32 ch)
+{
+    if (ch == '\\')
+        return tagargchar(c, false);
+    return ch < 32 ? 0 : tagwholechar(c, ch);
+}
+
 /* Appends the character to the argument token, which holds *len units,
  * whole or not at all (at most tagtokensize - 1 units); the token stays
  * terminated. false when it does not fit. */

@@ -480,18 +480,16 @@ bool tagparselistx(tagctx* c, tagitemhandler h, void* a, int32 b, int32 open, in
  * scan must return (a pending action took the place, the end stays, or
  * the code was deferred behind the closing of an inner level). */
 bool tagsetaction(tagctx* c, int32 code);
-void tagattrpush(tagctx* c);
+/* The pushes answer false (error 26, nothing pushed) without memory. */
+bool tagattrpush(tagctx* c);
 void tagattrpop(tagctx* c);
-void tagnestpush(tagctx* c, int32 kind);
+bool tagnestpush(tagctx* c, int32 kind);
 int32 tagnesttop(tagctx* c);
 /* Whether a nesting level of the kind is open at any depth. */
 bool tagnesthas(tagctx* c, int32 kind);
 void tagnestpop(tagctx* c);
 /* Releases the tab spec's tab-stop handle and clears it. */
 void tabspecrelease(tabspec* t);
-/* OUT: a copy of src with its own duplicate of the tab-stop handle; false
- * when the handle could not be copied (out then holds no stops). */
-bool tabspecdup(tabspec* out, const tabspec* src);
 /* Empties both stacks and releases the tab-stop handles their entries own;
  * the storage stays for later pushes (for a start that keeps the state). */
 void tagstacksempty(tagctx* c);

@@ -40,6 +40,20 @@ static const tunit* keyat(const uint8* base, int32 at)
     return reinterpret_cast<const tunit*>(base + at + sizeof(transhead));
 }
 
+/* The store's bytes, or null when it holds no entry. */
+static const uint8* entries(const tagctx* c)
+{
+    if (c->transstore == 0 || c->transfirst < 0)
+        return nullptr;
+    return static_cast<const uint8*>(xt.mem.handleaddr(c->transstore));
+}
+
+/* A new entry buffer for the lines of a file or the inline tag, or null. */
+static tagtransentry* newentry(void)
+{
+    return static_cast<tagtransentry*>(xt.mem.newptr(int32(sizeof(tagtransentry)), 0));
+}
+
 /* tagtransinit: a new empty store (any old one released). */
 bool tagtransinit(tagctx* c)
 {
@@ -111,9 +125,7 @@ bool tagtransadd(tagctx* c, const tagtransentry* e)
  * replacement buffer. The key's length, or 0. */
 int32 tagtransmatch(tagctx* c)
 {
-    if (c->transstore == 0 || c->transfirst < 0)
-        return 0;
-    const uint8* base = static_cast<const uint8*>(xt.mem.handleaddr(c->transstore));
+    const uint8* base = entries(c);
     if (base == nullptr)
         return 0;
     const tunit* front = c->mainbuf + c->mainpos;
@@ -134,18 +146,14 @@ int32 tagtransmatch(tagctx* c)
 /* tagtranslongest: the first entry's key is the longest. */
 int32 tagtranslongest(tagctx* c)
 {
-    if (c->transstore == 0 || c->transfirst < 0)
-        return 0;
-    const uint8* base = static_cast<const uint8*>(xt.mem.handleaddr(c->transstore));
+    const uint8* base = entries(c);
     return base != nullptr ? headat(base, c->transfirst).keylen : 0;
 }
 
 /* tagtranshaskey: whether some key begins with the unit. */
 bool tagtranshaskey(tagctx* c, int32 unit)
 {
-    if (c->transstore == 0 || c->transfirst < 0)
-        return false;
-    const uint8* base = static_cast<const uint8*>(xt.mem.handleaddr(c->transstore));
+    const uint8* base = entries(c);
     if (base == nullptr)
         return false;
     for (int32 cur = c->transfirst; cur >= 0;) {
@@ -216,7 +224,8 @@ enum linepart { part_key, part_tabs, part_repl, part_ignored };
 
 /* Reads the header line; the comment character (-1 when the line is
  * empty). A header "Xed" with a digit d sets the encoding of the rest of
- * a file read in an 8-bit encoding. */
+ * a file read in an 8-bit encoding (a byte-order mark or zero bytes have
+ * settled a wider one, which stays). */
 static int32 readheader(stream* s)
 {
     int32 comment = -1, second = -1, third = -1, n = 0;
@@ -233,10 +242,8 @@ static int32 readheader(stream* s)
         n++;
     }
     bool bytewise = s->enc == enc_ascii || s->enc == enc_winlatin || s->enc == enc_macroman;
-    if (n >= 3 && second == 'e' && third >= '0' && third <= '9' && bytewise && s->sniffed == 0) {
+    if (n >= 3 && second == 'e' && third >= '0' && third <= '9' && bytewise)
         s->enc = tagencodingof(third - '0');
-        s->sniffpending = 0;
-    }
     return comment;
 }
 
@@ -316,7 +323,7 @@ void tagttload(tagctx* c, const tunit* name, bool escapes, bool quiet)
         c->error = tagerr_transmem;
         return;
     }
-    tagtransentry* e = static_cast<tagtransentry*>(xt.mem.newptr(int32(sizeof(tagtransentry)), 0));
+    tagtransentry* e = newentry();
     if (e == nullptr) {
         c->error = tagerr_transmem;
         return;
@@ -361,7 +368,7 @@ void tagtteitem(tagctx* c, int16 item, int16 sub, void* a, int32 b)
             return;
         }
         if (e == nullptr) {
-            e = static_cast<tagtransentry*>(xt.mem.newptr(int32(sizeof(tagtransentry)), 0));
+            e = newentry();
             if (e == nullptr) {
                 c->error = tagerr_transmem;
                 return;

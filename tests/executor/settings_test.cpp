@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "executor/settingsbytes.h"
 #include "executor/settings.h"
 #include "foundation/messages.h"
 #include "host/host.h"
@@ -13,38 +14,7 @@
 
 namespace {
 
-typedef std::vector<uint8_t> bytes;
-
 class Settings : public PluginTest {};
-
-bytes recordbytes(const xset& r)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&r);
-    return bytes(p, p + sizeof r);
-}
-
-void put16(bytes& b, size_t at, uint16_t v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void put32(bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-uint16_t get16(const bytes& b, size_t at)
-{
-    return uint16_t(b[at] | b[at + 1] << 8);
-}
-
-uint32_t get32(const bytes& b, size_t at)
-{
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-           uint32_t(b[at + 3]) << 24;
-}
 
 // The defaults, written out byte by byte.
 bytes defaultbytes()

@@ -11,32 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "executor/settingsbytes.h"
 #include "executor/settings.h"
 #include "foundation/owndata.h"
 #include "foundation/wintest.h"
 #include "host/model/document.h"
 
 namespace {
-
-typedef std::vector<uint8_t> bytes;
-
-void put16(bytes& b, size_t at, uint16_t v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void put32(bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-bytes recordbytes(const xset& r)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&r);
-    return bytes(p, p + sizeof r);
-}
 
 bytes defaultsstored()
 {

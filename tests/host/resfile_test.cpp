@@ -539,3 +539,29 @@ TEST_F(ResFiles, FilesAndResourceFilesShareOneSpaceOfReferences)
     EXPECT_EQ(r8.reserror(), -193) << "closing the file closed the resource file";
     EXPECT_EQ(f8.close(plain), 0);
 }
+
+// A file of very many resources is read whole, and a type and id that
+// stands twice among them is still found (without comparing every pair of
+// entries, which would not finish).
+TEST_F(ResFiles, AFileOfManyResourcesIsReadWhole)
+{
+    constexpr int32 count = 200000;
+    std::vector<host::storedresource> many(static_cast<size_t>(count));
+    for (int32 i = 0; i < count; ++i)
+        many[size_t(i)] = {kvods, count - i, "", {}};
+    ASSERT_TRUE(host::writeresfile(prefs, many));
+    auto stored = host::readresfile(prefs);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->size(), size_t(count));
+    int16 ref = 0;
+    ASSERT_EQ(openprefs(8, &ref), 0);
+    r8.useresfile(ref);
+    EXPECT_NE(r8.getres(kvods, 1), 0u);
+    EXPECT_EQ(r8.reserror(), 0);
+
+    // The last of them repeating the first still makes the file unreadable.
+    many.back().id = count;
+    ASSERT_TRUE(host::writeresfile(prefs, many));
+    EXPECT_FALSE(host::readresfile(prefs).has_value());
+    EXPECT_EQ(f8.close(ref), 0);
+}

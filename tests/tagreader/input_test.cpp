@@ -340,6 +340,30 @@ TEST_F(Input, ASnapshotRestoresTheLayersAlsoAcrossARefill)
     EXPECT_FALSE(tagsnaprestore(c)) << "a snapshot is restored once";
 }
 
+// A macro expansion saves the main count while it is read; the snapshot
+// keeps the main buffer's units behind it, which a refill during the
+// lookahead overwrites.
+TEST_F(Input, ASnapshotTakenInAMacroExpansionKeepsTheMainBuffer)
+{
+    const std::u16string text = longtext();
+    start(text, 0);
+    std::u16string head = read(10);
+    const std::u16string expansion = u"XY";
+    tagmacros& m = c->macros;
+    std::copy(expansion.begin(), expansion.end(), m.expansion);
+    m.exppos = 0;
+    m.expcount = int32(expansion.size());
+    m.savedmaincount = c->maincount;
+    c->maincount = 0;
+    c->macroactive = 1;
+    tagsnapshot(c);
+    ASSERT_NE(c->snapshot, nullptr);
+    const std::u16string rest = readall(); // refills the main buffer
+    EXPECT_EQ(head + rest, B(text.substr(0, 10)) + expansion + B(text.substr(10)));
+    EXPECT_TRUE(tagsnaprestore(c));
+    EXPECT_EQ(readall(), rest);
+}
+
 TEST_F(Input, ASnapshotThatCannotBeTakenRestoresNothing)
 {
     start(u"abc", 0);

@@ -224,11 +224,7 @@ TEST_F(Scan, TagCodesKnownToTheReader)
         start(k.text, tagopt_tags);
         std::vector<drained> d = drain();
         EXPECT_EQ(actions(d), k.actions);
-        std::vector<int32> errors;
-        for (const drained& x : d)
-            if (x.action == tagact_error)
-                errors.push_back(x.error);
-        EXPECT_EQ(errors, k.errors);
+        EXPECT_EQ(errors(d), k.errors);
         EXPECT_EQ(runs(d), k.text_out);
     }
     start(u"a<", tagopt_tags);
@@ -253,11 +249,7 @@ TEST_F(Scan, TheDTagSwitchesTagsOnlyWithAList)
         start(k.text, tagopt_tags);
         std::vector<drained> d = drain();
         EXPECT_EQ(runs(d), k.text_out);
-        std::vector<int32> errors;
-        for (const drained& x : d)
-            if (x.action == tagact_error)
-                errors.push_back(x.error);
-        EXPECT_EQ(errors, k.errors);
+        EXPECT_EQ(errors(d), k.errors);
     }
     // the switch lasts until the next start, which takes the option again
     start(u"<&d(0)>", tagopt_tags);
@@ -384,6 +376,33 @@ TEST_F(Scan, FreeingTheContextReleasesEverythingItHolds)
     EXPECT_EQ(c->transstore, 0u);
     EXPECT_EQ(c->tteentry, nullptr);
     EXPECT_EQ(c->snapshot, nullptr);
+}
+
+// Every tab spec of the context owns its handle until the context goes; a
+// handle that two of them share is released once.
+TEST_F(Scan, FreeingTheContextReleasesEveryTabHandle)
+{
+    const int32 handles = host::livehandles();
+    tabspec* const specs[] = {&c->tabs, &c->defpara.pattrs.tabs, &c->scratchpara.pattrs.tabs,
+                              &c->paratags.tabs, &c->writer.lasttabs};
+    start(u"a", 0);
+    for (tabspec* t : specs) {
+        t->tabs = xt.mem.newhandle(16, 1);
+        t->count = 1;
+    }
+    tagfree(c);
+    EXPECT_EQ(host::livehandles(), handles);
+    for (tabspec* t : specs) {
+        EXPECT_EQ(t->tabs, 0u);
+        EXPECT_EQ(t->count, 0);
+    }
+    start(u"a", 0);
+    c->tabs.tabs = xt.mem.newhandle(16, 1);
+    c->tabs.count = 1;
+    c->writer.lasttabs = c->tabs;
+    tagfree(c);
+    EXPECT_EQ(host::livehandles(), handles);
+    EXPECT_EQ(host::badmemoryuses(), 0);
 }
 
 } // namespace

@@ -80,6 +80,15 @@ std::vector<std::u16string> TagTest::runlist(const std::vector<drained>& d)
     return r;
 }
 
+std::vector<int32> TagTest::errors(const std::vector<drained>& d)
+{
+    std::vector<int32> e;
+    for (const drained& x : d)
+        if (x.action == tagact_error)
+            e.push_back(x.error);
+    return e;
+}
+
 std::u16string TagTest::B(std::u16string_view s)
 {
     tstr t = T(s);

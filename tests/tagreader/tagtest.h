@@ -37,6 +37,8 @@ protected:
     static std::vector<int32> actions(const std::vector<drained>& d);
     // The texts of the text runs of a drain, one per run.
     static std::vector<std::u16string> runlist(const std::vector<drained>& d);
+    // The error codes of the error actions (1) of a drain, in order.
+    static std::vector<int32> errors(const std::vector<drained>& d);
     // A text as the drain reports it on this build: itself on hosts 8 and
     // 7; on host 6 each character's Windows Latin byte ('?' for none).
     static std::u16string B(std::u16string_view s);

@@ -35,16 +35,6 @@ protected:
         start(text, options);
         return runs(drain());
     }
-
-    // The errors of the error actions of a drain, in order.
-    static std::vector<int32> errors(const std::vector<drained>& d)
-    {
-        std::vector<int32> e;
-        for (const drained& x : d)
-            if (x.action == tagact_error)
-                e.push_back(x.error);
-        return e;
-    }
 };
 
 struct textcase {
