@@ -10,6 +10,7 @@
 #include "foundation/messages.h"
 #include "host/host.h"
 #include "host/model/document.h"
+#include "support/filespecs.h"
 #include "support/fixture.h"
 #include "win/linkfile.h"
 #include "win/winstandin.h"
@@ -170,19 +171,13 @@ protected:
         doc = &host::newdocument();
     }
 
-    static filespec spec(const char* path)
-    {
-        filespec fs{};
-        EXPECT_EQ(xt.file.makespec(0, 0, path, &fs), 0) << path;
-        return fs;
-    }
 
     // Gives the current document its file, as the host (or, for host 6, its
     // events) would.
     void savedocument(const char* path)
     {
 #if MORVIT_HOST == 6
-        filespec fs = spec(path);
+        filespec fs = madespec(path);
         docspeccacheadd(doc->project, &fs);
 #else
         host::setdocfile(doc->ref, path);
@@ -213,7 +208,7 @@ TEST_F(SourceNames, EachSourceKindInBothForms)
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         importsrc.kind = c.kind;
-        importsrc.datafile = spec("C:\\Data\\list.txt");
+        importsrc.datafile = madespec("C:\\Data\\list.txt");
         EXPECT_EQ(name(1, 1), c.name);
         EXPECT_EQ(name(1, 0), c.name);
         EXPECT_EQ(name(1, 2), c.path);

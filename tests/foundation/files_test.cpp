@@ -16,6 +16,7 @@
 #include "foundation/hosttext.h"
 #include "host/host.h"
 #include "host/model/document.h"
+#include "support/filespecs.h"
 #include "support/fixture.h"
 #include "support/units.h"
 #include "win/linkfile.h"
@@ -52,18 +53,10 @@ protected:
         PluginTest::TearDown();
     }
 
-    // The filespec of an existing file or folder by its full path.
-    static filespec spec(const std::string& path)
-    {
-        filespec fs{};
-        EXPECT_EQ(xt.file.makespec(0, 0, path.c_str(), &fs), 0) << path;
-        return fs;
-    }
-
     // The filespec of a folder (empty name) by the path of a file inside it.
     static filespec folderof(const std::string& filepath)
     {
-        filespec fs = spec(filepath);
+        filespec fs = madespec(filepath);
         fs.name[0] = '\0';
         return fs;
     }
@@ -159,7 +152,7 @@ TEST_F(Files, ResolvesShellLinksAndSymbolicLinksToTheirTargets)
     };
     for (const linkcase& c : cases) {
         SCOPED_TRACE(c.path);
-        filespec fs = spec(c.path);
+        filespec fs = madespec(c.path);
         bool isfolder = !c.isfolder, resolved = !c.resolved;
         EXPECT_EQ(winresolvelink(&fs, &isfolder, &resolved), c.result);
         EXPECT_EQ(resolved, c.resolved);
@@ -207,17 +200,17 @@ TEST_F(Files, PicfileLocateFollowsShortcutsAndRefusesFolders)
 
 TEST_F(Files, SpecFullPathEndsAFolderWithOneBackslash)
 {
-    EXPECT_EQ(fullpath(spec("c:\\pics\\PHOTO.tif")), "C:\\Pics\\photo.tif");
+    EXPECT_EQ(fullpath(madespec("c:\\pics\\PHOTO.tif")), "C:\\Pics\\photo.tif");
     EXPECT_EQ(fullpath(folderof("C:\\Pics\\photo.tif")), "C:\\Pics\\");
     EXPECT_EQ(fullpath(folderof("C:\\x.txt")), "C:\\") << "the root has its backslash already";
 #if MORVIT_HOST != 6
     filespec pics = folderof("C:\\Pics\\photo.tif");
     EXPECT_TRUE(specisfolder(&pics));
-    filespec photo = spec("C:\\Pics\\photo.tif");
+    filespec photo = madespec("C:\\Pics\\photo.tif");
     EXPECT_FALSE(specisfolder(&photo));
 #endif
     char name[256];
-    filespec photo2 = spec("C:\\Pics\\photo.tif");
+    filespec photo2 = madespec("C:\\Pics\\photo.tif");
     specname(&photo2, name);
     EXPECT_STREQ(name, "photo.tif");
     EXPECT_EQ(host::livespecobjs(), 0);
@@ -376,7 +369,7 @@ TEST_F(Files, ReadFileTextFillsTheCapacityExactlyOrAnswersTooLong)
 #if MORVIT_HOST == 8
 TEST_F(Files, PicfileRecordsFromObjectsAndTheImport)
 {
-    filespec photo = spec("C:\\Pics\\photo.tif");
+    filespec photo = madespec("C:\\Pics\\photo.tif");
     xtfsobj o = nullptr;
     ASSERT_EQ(xt.file.newspecobj(&photo, &o), 0);
     xthandle pf = host::newhandle("\x05\0\0\0\0\0\0\0", 8);
@@ -432,7 +425,7 @@ TEST_F(Files, PicfileSetSpecGrowsTheRecordToTheName)
         SCOPED_TRACE(c.size);
         std::vector<uint8_t> zero(size_t(c.size), 0);
         xthandle pf = host::newhandle(zero.data(), c.size);
-        filespec fs = spec("C:\\Pics\\" + c.name);
+        filespec fs = madespec("C:\\Pics\\" + c.name);
         EXPECT_EQ(picfilesetspec(&fs, pf), 0);
         std::vector<uint8_t> rec = host::handlebytes(pf);
         EXPECT_GE(rec.size(), c.after);
@@ -443,7 +436,7 @@ TEST_F(Files, PicfileSetSpecGrowsTheRecordToTheName)
         xt.mem.disposehandle(pf);
     }
     xthandle small = host::newhandle("\0\0\0\0\0\0\0\0", 9);
-    filespec fs = spec("C:\\Pics\\photo.tif");
+    filespec fs = madespec("C:\\Pics\\photo.tif");
     host::failafter(host::group::memory, 0);
     EXPECT_EQ(picfilesetspec(&fs, small), -108);
     xt.mem.disposehandle(small);

@@ -10,6 +10,7 @@
 #include "foundation/records.h"
 #include "foundation/stream.h"
 #include "host/host.h"
+#include "support/filespecs.h"
 #include "support/fixture.h"
 #include "support/units.h"
 #include "win/linkfile.h"
@@ -105,13 +106,6 @@ bytes encode(const std::u16string& s, int32 enc)
         }
     }
     return b;
-}
-
-filespec specof(const std::string& path)
-{
-    filespec fs{};
-    std::strncpy(fs.name, path.c_str(), sizeof fs.name - 1);
-    return fs;
 }
 
 class RecordsTest : public PluginTest {
@@ -399,7 +393,7 @@ TEST_F(RecordsTest, AHostReadFailureInsideARecordGivesNoRecord)
     // The second record runs across the first 512-byte buffer.
     const std::string path = tmp.at("data.txt");
     testfiles::writefile(path, "a,b\rc," + std::string(1000, 'x') + "\rd\r");
-    const filespec fs = specof(path);
+    const filespec fs = pathspec(path);
     ASSERT_EQ(streamopenfile(&st, &fs, streammode_read, 0), 0);
     setreader(comma());
     ASSERT_EQ(read(), read_ok);

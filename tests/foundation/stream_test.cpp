@@ -13,6 +13,7 @@
 #include "foundation/encodings.h"
 #include "foundation/stream.h"
 #include "host/host.h"
+#include "support/filespecs.h"
 #include "support/fixture.h"
 #include "win/linkfile.h"
 
@@ -84,15 +85,6 @@ chars operator+(chars a, const chars& b)
     return a;
 }
 
-filespec specof(const std::string& path)
-{
-    filespec fs{};
-    fs.volume = 0;
-    fs.folder = 0;
-    std::strncpy(fs.name, path.c_str(), sizeof fs.name - 1);
-    return fs;
-}
-
 class StreamTest : public PluginTest {
 protected:
     void SetUp() override
@@ -144,7 +136,7 @@ protected:
                 path = writefile(b);
                 written = b;
             }
-            filespec fs = specof(path);
+            filespec fs = pathspec(path);
             ASSERT_EQ(streamopenfile(&st, &fs, streammode_read, 0), 0);
             break;
         }
@@ -640,7 +632,7 @@ TEST_F(StreamTest, OpensAFileForReadingWhateverTheModeAsks)
     };
     const bytes content = ascii("ab\r\ncd");
     const std::string file = writefile(content);
-    const filespec fs = specof(file);
+    const filespec fs = pathspec(file);
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode));
         streaminit(&st);
@@ -676,7 +668,7 @@ TEST_F(StreamTest, RetriesABusyFileAfterWaits)
         {-49, 4, 3, -49, 180},  {-54, 1, 0, -54, 0},    {-54, 5, -2, -54, 0},
         {-49, 1, 1, 0, 60},
     };
-    const filespec fs = specof(writefile(ascii("abc")));
+    const filespec fs = pathspec(writefile(ascii("abc")));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " x" + std::to_string(c.times) + ", retries " +
                      std::to_string(c.retries));
@@ -699,7 +691,7 @@ TEST_F(StreamTest, RetriesABusyFileAfterWaits)
 
 TEST_F(StreamTest, AMissingFileIsNotRetried)
 {
-    const filespec fs = specof(tmp.at("missing.txt"));
+    const filespec fs = pathspec(tmp.at("missing.txt"));
     EXPECT_EQ(streamopenfile(&st, &fs, streammode_read, 5), xtnotfound);
     EXPECT_EQ(host::ticks(), 0);
     EXPECT_EQ(st.kind, stream_closed);
@@ -712,7 +704,7 @@ TEST_F(StreamTest, AMissingFileIsNotRetried)
 TEST_F(StreamTest, AHostReadFailureSticks)
 {
     bytes data = encode(repeat('x', 1500), enc_winlatin);
-    const filespec fs = specof(writefile(data));
+    const filespec fs = pathspec(writefile(data));
     ASSERT_EQ(streamopenfile(&st, &fs, streammode_binary, 0), 0);
     EXPECT_EQ(readall(600).size(), 600u);
     // The read that refills the buffer at byte 1024 fails.
@@ -728,7 +720,7 @@ TEST_F(StreamTest, AHostReadFailureSticks)
 TEST_F(StreamTest, TellsTheFileItsLengthAndSpec)
 {
     const std::string file = writefile(ascii("hello"), "Spec.txt");
-    const filespec fs = specof(file);
+    const filespec fs = pathspec(file);
     ASSERT_EQ(streamopenfile(&st, &fs, streammode_read, 0), 0);
     int32 length = -1;
     EXPECT_EQ(streamgeteof(&st, &length), 0);
@@ -748,7 +740,7 @@ TEST_F(StreamTest, TellsTheFileItsLengthAndSpec)
 
 TEST_F(StreamTest, AttachesToAFileOpenedElsewhere)
 {
-    const filespec fs = specof(writefile(ascii("abc\r\ndef")));
+    const filespec fs = pathspec(writefile(ascii("abc\r\ndef")));
     int16 ref = 0;
     ASSERT_EQ(xt.file.openspec(&fs, fileperm_read, &ref), 0);
     ASSERT_EQ(xt.file.setpos(ref, 2), 0);
@@ -780,7 +772,7 @@ TEST_F(StreamTest, AttachesToAFileOpenedElsewhere)
 
 TEST_F(StreamTest, ASeekTheHostRefusesLeavesThePosition)
 {
-    const filespec fs = specof(writefile(ascii("abcdef")));
+    const filespec fs = pathspec(writefile(ascii("abcdef")));
     int16 ref = 0;
     ASSERT_EQ(xt.file.openspec(&fs, fileperm_read, &ref), 0);
     ASSERT_EQ(streamopenref(&st, ref, 0), 0);
