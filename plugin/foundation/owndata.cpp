@@ -105,7 +105,7 @@ static xthandle copyhandle(xthandle h)
 }
 
 /* owntabs: the tab spec's handle replaced by a copy of its own; false when
- * the copy could not be made (the spec then holds no handle and no stops). */
+ * the copy could not be made (the tab list then holds no handle and no stops). */
 bool owntabs(tabspec* tabs)
 {
     if (tabs->tabs == 0)

@@ -32,7 +32,7 @@ xtdocref curdocid(void);
 
 /* Gives the tab spec a copy of its tab-stop handle, which the caller then
  * owns, in place of the one it shares; false when the copy could not be
- * made (the spec then holds no handle and no stops). */
+ * made (the tab list then holds no handle and no stops). */
 bool owntabs(tabspec* tabs);
 
 /* Style sheets and H&Js of the document; true when found. A null out

@@ -13,7 +13,7 @@ constexpr int16 maxcapacity = 16384; /* doubling once more would overflow the 16
 
 /* ---- tab specs ---- */
 
-/* tabspecrelease: disposes of the tab-stop handle; the spec keeps its
+/* tabspecrelease: disposes of the tab-stop handle; the tab list keeps its
  * word but holds no stops. */
 void tabspecrelease(tabspec* t)
 {
