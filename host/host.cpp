@@ -139,6 +139,9 @@ static servicetable interfacetable(int face, uint32 id)
     case xtif_picture: return host::picturetable(face);
     case xtif_hyperlink: return host::hyperlinktable(face);
     case xtif_text6: return host::text6table(face);
+    case xtif_hidden: return host::hiddentable(face);
+    case xtif_command: return host::commandtable(face);
+    case xtif_view: return host::viewtable(face);
     default: return {nullptr, 0};
     }
 }
@@ -219,6 +222,8 @@ static const xthostrecord hostrec = {
     getinterface<H>, /* getinterface */
     getservice<H>,   /* getservice */
     copyservice<H>,  /* copyservice */
+    nullptr,         /* findplugservice: to come */
+    nullptr,         /* plugserviceblock: to come */
 };
 
 const xthostrecord* host::hostrecord(int face)

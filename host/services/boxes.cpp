@@ -154,6 +154,7 @@ static const xtboxsvc boxsvc = {
     setcurbox<H>,     /* setcurbox */
     istextbox<H>,     /* istextbox */
     boxstory<H>,      /* boxstory */
+    nullptr, nullptr, nullptr, /* to come: setboxselection, iscell, iscellkind */
 };
 
 host::servicetable host::boxtable(int face)

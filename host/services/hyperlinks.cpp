@@ -135,18 +135,21 @@ static const xtlinksvc<8> linksvc8 = {
     anchorname<8>,  /* anchorname */
     getlink8,       /* getlink */
     releaselink8,   /* releaselink */
+    nullptr, nullptr, nullptr, nullptr, nullptr, /* to come: canname .. applylink */
 };
 
 static const xtlinksvc<7> linksvc7 = {
     anchorname<7>,          /* anchorname */
     getlinkplain<7>,        /* getlink */
     releaselinkplain<7>,    /* releaselink */
+    nullptr, nullptr, nullptr, nullptr, nullptr, /* to come: canname .. applylink */
 };
 
 static const xtlinksvc<6> linksvc6 = {
     anchorname6,            /* anchorname */
     getlinkplain<6>,        /* getlink */
     releaselinkplain<6>,    /* releaselink */
+    nullptr, nullptr, nullptr, nullptr, nullptr, /* to come: canname .. applylink */
 };
 
 host::servicetable host::hyperlinktable(int face)

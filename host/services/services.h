@@ -35,6 +35,9 @@ servicetable filetable(int face);
 servicetable picturetable(int face);
 servicetable hyperlinktable(int face);
 servicetable text6table(int face); /* face 6 only */
+servicetable hiddentable(int face);
+servicetable commandtable(int face);
+servicetable viewtable(int face); /* faces 8 and 7; none while switched off */
 /* Numbered services (faces 8 and 7 only). */
 servicetable hstrtable(int face);
 servicetable hfstrtable(int face);

@@ -180,6 +180,7 @@ static const xttextsvc<H> textsvc = {
     storylength<H>,     /* storylength */
     selectflag<H>,      /* selectflag */
     selectionoff<H>,    /* selectionoff */
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, /* to come */
 };
 
 host::servicetable host::texttable(int face)

@@ -20,4 +20,10 @@ struct xtboxsvc {
     int32 (*setcurbox)(xtboxref b);                    /* makes the box current; 0 or -43 */
     int32 (*istextbox)(xtboxref b);                    /* 1 a text box, 0 any other (or none) */
     xtstoryref (*boxstory)(xtboxref b);                /* the text box's story, 0 none */
+    /* sets the selection of the box's text (the caret when start = end) */
+    int32 (*setboxselection)(xtboxref b, int32 start, int32 end);
+    /* 1 when the box is a cell of a table (the table service's query) */
+    int32 (*iscell)(xtboxref b);
+    /* 1 when the box is of the host's second kind of cell box */
+    int32 (*iscellkind)(xtboxref b);
 };

@@ -22,6 +22,19 @@ enum xtinterface : uint32 {
     xtif_file = 0x4C494658,       /* "XFIL" xtfilesvc */
     xtif_picture = 0x43495058,    /* "XPIC" xtpicsvc */
     xtif_hyperlink = 0x4B4E4C58,  /* "XLNK" xtlinksvc */
+    xtif_hidden = 0x44494858,     /* "XHID" xthiddensvc */
+    xtif_command = 0x444D4358,    /* "XCMD" xtcmdsvc */
+    xtif_view = 0x57495658,       /* "XVIW" xtviewsvc, optional (hosts 8 and 7) */
+};
+
+/* Services other plug-ins offer through the host's record of services. */
+constexpr uint32 xtplugsvc_index = 0x00444E49; /* the index service */
+
+/* The index service's entry block: its first word is the call, which gets
+ * the address of an index-entry block and answers the units it inserted
+ * into the story. */
+struct xtindexblock {
+    int32 (*addentry)(void* entry);
 };
 
 /* Numbered services of host 8 that the plug-in uses, and the codes under
@@ -49,4 +62,8 @@ struct xthostrecord {
     int32 (*getservice)(uint32 id, const void** table);
     /* host 7: copies the service's table into *table; 0 or -43 */
     int32 (*copyservice)(uint32 code, void* table, int32 size);
+    /* another plug-in's service of that id: *svc := its reference; 0 or -43 */
+    int32 (*findplugservice)(uint32 id, int32* svc);
+    /* the service's entry block and its size in bytes; 0 or -43 */
+    int32 (*plugserviceblock)(int32 svc, const void** block, int32* size);
 };

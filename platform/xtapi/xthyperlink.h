@@ -1,4 +1,6 @@
-/* Host hyperlink service: names of anchors in stories. */
+/* Host hyperlink service: named anchors in stories (each takes one
+ * position), the document's hyperlinks by description, and hyperlinks
+ * applied over ranges of text. */
 #pragma once
 
 #include "xtapi/xtstrings.h"
@@ -31,6 +33,10 @@ template <> struct xtlinkdesc<6> {
     char dest[256];
 };
 
+/* What canname answers: the name is free, or already an anchor of the
+ * same story (host 6 answers 13 for that); anything else refuses it. */
+enum : int32 { linkname_free = 0, linkname_ours = 15, linkname_ours6 = 13, linkname_taken = 14 };
+
 template <int H> struct xtlinksvc {
     /* the name of the anchor over the range; the host may move *start */
     int32 (*anchorname)(xtstoryref s, int32* start, int32 end, xthfstr out);
@@ -38,10 +44,26 @@ template <int H> struct xtlinksvc {
     int32 (*getlink)(xtdocref d, int32 id, xtlinkdesc<H>* out /* OUT */);
     /* releases what getlink put into the description (host 8: its strings) */
     void (*releaselink)(xtlinkdesc<H>* desc);
+    /* whether the name can become an anchor of the item's story: linkname_... */
+    int32 (*canname)(xtboxref item, xthstr name);
+    /* makes a named anchor at pos (one position is inserted); 0, -43, -108 */
+    int32 (*makeanchor)(xtstoryref s, int32 pos, xthstr name);
+    /* the id (from 1) of the document's hyperlink with that description; 0 or -43 */
+    int32 (*findlink)(xtdocref d, const xtlinkdesc<H>* desc, int32* id);
+    /* a new hyperlink of the document with that description; 0 or -108 */
+    int32 (*newlink)(xtdocref d, const xtlinkdesc<H>* desc, int32* id);
+    /* applies hyperlink id to [start, end) of the story; 0, -43 */
+    int32 (*applylink)(xtstoryref s, int32 start, int32 end, int32 id);
 };
 
+/* Host 6: names as 8-bit text. */
 template <> struct xtlinksvc<6> {
     int32 (*anchorname)(xtstoryref s, int32* start, int32 end, char* buf /* OUT: 256 bytes */);
     int32 (*getlink)(xtdocref d, int32 id, xtlinkdesc<6>* out /* OUT */);
     void (*releaselink)(xtlinkdesc<6>* desc);
+    int32 (*canname)(xtboxref item, const char* name);
+    int32 (*makeanchor)(xtstoryref s, int32 pos, const char* name);
+    int32 (*findlink)(xtdocref d, const xtlinkdesc<6>* desc, int32* id);
+    int32 (*newlink)(xtdocref d, const xtlinkdesc<6>* desc, int32* id);
+    int32 (*applylink)(xtstoryref s, int32 start, int32 end, int32 id);
 };

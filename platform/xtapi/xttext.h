@@ -1,12 +1,67 @@
-/* Host text service: attributes of a range of a story, and the selection.
- * Positions and lengths are in the face's text units. */
+/* Host text service: attributes of a range of a story, the selection and
+ * the caret with its insertion attributes, insertion and deletion, reading
+ * text, run kinds, setting one character attribute by code and applying
+ * paragraph attributes. Positions and lengths are in the face's text units. */
 #pragma once
 
 #include "xtapi/xtrecords.h"
 
+/* What stands at a position of a story (runkind). */
+enum : int32 {
+    runkind_text = 0,
+    runkind_anchored = 1,    /* an anchored item: 3 positions */
+    runkind_hidden = 2,      /* a hidden item's own position */
+    runkind_hiddendata = 3,  /* one byte of a hidden item's data */
+    runkind_anchor = 4,      /* a named hyperlink anchor: 1 position */
+    runkind_none = -1,       /* outside the story */
+};
+
+/* Codes of setcharattr. Style bits: 0 clears them all, any other value
+ * toggles those bits (old exclusive-or new changes old into new). */
+enum : int32 {
+    charattr_style = -120,   /* character style sheet id */
+    charattr_pagekind = -111,/* page-number kind: 0 none, 5 this, 6 previous, 7 next box's page */
+    charattr_font = -101,
+    charattr_face = -102,
+    charattr_size = -103,
+    charattr_hscale = -104,
+    charattr_vscale = -113,
+    charattr_color = -105,
+    charattr_trap = -106,    /* 0-7 */
+    charattr_shade = -107,
+    charattr_kern = -108,
+    charattr_track = -109,
+    charattr_baseshift = -110,
+    charattr_pending = 11,   /* the host's own flag, cleared before a return is inserted */
+};
+
+/* Selectors of applyparaattrs. */
+enum : int32 { parasel_all = 0, parasel_tabs = 54 };
+
+/* What inserttext takes along with the text: the character attributes and
+ * the character style id. */
+template <int H> struct xtinsertattrs {
+    typename xtface<H>::charattrs ca;
+    int16 styleid;
+};
+
+/* What applyparaattrs takes with parasel_all. */
+template <int H> struct xtparaapply {
+    int32 zero;          /* 0 */
+    int32 styleid;       /* paragraph style id */
+    typename xtface<H>::paraattrs pa;
+};
+template <> struct xtparaapply<6> {
+    int32 zero;
+    int16 styleid;       /* 16 bits in host 6 */
+    int16 pad;
+    xtface<6>::paraattrs pa;
+};
+
 template <int H> struct xttextsvc {
     typedef typename xtface<H>::charattrs charattrs;
     typedef typename xtface<H>::paraattrs paraattrs;
+    typedef typename xtface<H>::unit unit;
     /* character attributes of the range and their style id */
     int32 (*getcharattrs)(xtstoryref s, int32 start, int32 end, charattrs* out, int16* id);
     /* paragraph attributes of the range (the tab handle a new copy the caller owns) and the paragraph style id */
@@ -21,4 +76,32 @@ template <int H> struct xttextsvc {
     int32 (*selectflag)(xtstoryref s, int32 start, int32 end, int32 flag);
     /* switches the selection display of the text box off; 0 or -43 */
     int32 (*selectionoff)(xtboxref b);
+
+    /* ---- editing ---- */
+    /* Inserts count units at pos. attrs: the units' attributes, or null:
+     * they take the insertion attributes. A selection at or after pos moves
+     * with the text. 0, -43 no story or pos outside it, -108. */
+    int32 (*inserttext)(xtstoryref s, int32 pos, const unit* text, int32 count,
+                        const xtinsertattrs<H>* attrs);
+    /* Deletes [start, end) (clamped); a and b are the host's own flags.
+     * *failed := 1 when nothing could be deleted, else 0. 0 or -43. */
+    int32 (*deletetext)(xtstoryref s, int32 start, int32 end, int32 a, int32 b, int32* failed);
+    /* Reads at most min(*count, limit) units from pos into out (no NUL);
+     * *count := the units read. 0 or -43. */
+    int32 (*readtext)(xtstoryref s, int32 pos, int32* count, unit* out, int32 limit);
+    /* Sets one character attribute (charattr_...) on the selection, or on
+     * the caret's insertion attributes when the selection is empty. */
+    int32 (*setcharattr)(xtstoryref s, int32 code, int32 value);
+    /* Applies paragraph attributes to every paragraph [start, end] touches:
+     * parasel_all: rec (an xtparaapply) and the tab stops of the handle
+     * (count from its size; 0: none); parasel_tabs: only the tab stops. */
+    int32 (*applyparaattrs)(xtstoryref s, int32 start, int32 end, int32 selector,
+                            xthandle tabs, const void* rec);
+    /* Brings the text display up to date: 0 at once, 2 when the host next
+     * draws. */
+    int32 (*updatetext)(int32 mode);
+    /* What stands at pos (runkind_...). */
+    int32 (*runkind)(xtstoryref s, int32 pos);
+    /* The box (item) whose story it is; 0 none. */
+    xtboxref (*storybox)(xtstoryref s);
 };

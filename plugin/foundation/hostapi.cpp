@@ -51,7 +51,13 @@ int16 hostbind(const xthostrecord* host)
               bindgroup(host, xtif_font, &xt.font, sizeof xt.font) &&
               bindgroup(host, xtif_file, &xt.file, sizeof xt.file) &&
               bindgroup(host, xtif_picture, &xt.pic, sizeof xt.pic) &&
-              bindgroup(host, xtif_hyperlink, &xt.link, sizeof xt.link);
+              bindgroup(host, xtif_hyperlink, &xt.link, sizeof xt.link) &&
+              bindgroup(host, xtif_hidden, &xt.hidden, sizeof xt.hidden) &&
+              bindgroup(host, xtif_command, &xt.cmd, sizeof xt.cmd);
+#if MORVIT_HOST != 6
+    /* optional: a host without it only switches progressive refresh off */
+    xt.hasview = bindgroup(host, xtif_view, &xt.view, sizeof xt.view);
+#endif
 #if MORVIT_HOST == 8
     ok = ok && bindnumbered(host, xtsvc_hstr, &xt.hstr, sizeof xt.hstr) &&
          bindnumbered(host, xtsvc_hfstr, &xt.hfstr, sizeof xt.hfstr) &&

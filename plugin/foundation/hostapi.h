@@ -19,6 +19,8 @@
 #include "xtapi/xtpicture.h"
 #include "xtapi/xthyperlink.h"
 #include "xtapi/xttext6.h"
+#include "xtapi/xthidden.h"
+#include "xtapi/xtcommand.h"
 
 /* Every table the plug-in binds, gathered in one record. */
 struct hostservices {
@@ -37,6 +39,10 @@ struct hostservices {
     xtfilesvc<MORVIT_HOST> file;
     xtpicsvc<MORVIT_HOST> pic;
     xtlinksvc<MORVIT_HOST> link;
+    xthiddensvc hidden;
+    xtcmdsvc cmd;
+    xtviewsvc view;                      /* optional: when hasview */
+    bool hasview;
 #if MORVIT_HOST != 6
     xthstrsvc hstr;                      /* host string objects */
     xthfstrsvc hfstr;                    /* host strings the host fills */

@@ -4,54 +4,48 @@
  * attribute stack; every other code is unknown (error 2) and the tag goes
  * on. Also the encodings of the encoding tag's codes, and the style-sheet
  * tag reader called after an @ in text, which here finds no style tag. */
-#include "tagreader/tagctx.h"
+#include "tagreader/tagcodes.h"
 
 /* ---- ends and letters ---- */
 
-/* The tag ends: back to text. */
-static void endtag(tagctx* c)
+void tagendtag(tagctx* c)
 {
     c->scanstate = tagscan_text;
 }
 
-/* The end of input inside a tag: error 12 and the end of the source. */
-static void endofinput(tagctx* c)
+void tagendofinput(tagctx* c)
 {
     c->error = tagerr_eoi;
     tagsetaction(c, tagact_end);
 }
 
-/* A line end inside a tag is put back to be read as text; error 13. */
-static void lineend(tagctx* c)
+void taglineendintag(tagctx* c)
 {
     tagungetc(c);
     c->error = tagerr_lineend;
-    endtag(c);
+    tagendtag(c);
 }
 
-/* The next letter of a multi-letter code, or -1 when the code ended
- * instead: at the end of input, a line end or `>` (error 2). */
-static int32 nextletter(tagctx* c)
+int32 tagnextletter(tagctx* c)
 {
     int32 ch = taggetc(c);
     if (ch < 0) {
-        endofinput(c);
+        tagendofinput(c);
         return -1;
     }
     if (ch == 13) {
-        lineend(c);
+        taglineendintag(c);
         return -1;
     }
     if (ch == '>') {
         c->error = tagerr_unknowncode;
-        endtag(c);
+        tagendtag(c);
         return -1;
     }
     return ch;
 }
 
-/* A letter that only may follow: taken when it is there, else put back. */
-static bool optionalletter(tagctx* c, int32 letter)
+bool tagoptionalletter(tagctx* c, int32 letter)
 {
     int32 ch = taggetc(c);
     if (ch == letter)
@@ -69,38 +63,42 @@ static void literalless(tagctx* c)
     if (c->runlen < tagrunmax)
         c->run[c->runlen++] = '<';
     c->lastchar = '<';
-    endtag(c);
+    tagendtag(c);
 }
 
 /* &tt, &tt2 with e: inline entries; else (optionally w, quiet) a file. */
 static void translationcode(tagctx* c)
 {
-    int32 ch = nextletter(c);
+    int32 ch = tagnextletter(c);
     if (ch < 0)
         return;
     if (ch != 't') {
         c->error = tagerr_unknowncode;
         return;
     }
-    bool escapes = optionalletter(c, '2');
-    if (optionalletter(c, 'e')) {
+    bool escapes = tagoptionalletter(c, '2');
+    if (tagoptionalletter(c, 'e')) {
         tagparselist(c, tagtteitem, nullptr, escapes ? 2 : 0);
         return;
     }
-    bool quiet = optionalletter(c, 'w');
+    bool quiet = tagoptionalletter(c, 'w');
     if (tagreadtoken(c, ""))
         tagttload(c, c->token, escapes, quiet);
 }
 
 /* The codes after `&`. */
-static void extensioncode(tagctx* c)
+static void extensioncode(tagctx* c, charattrs* target)
 {
-    int32 ch = nextletter(c);
+    int32 ch = tagnextletter(c);
     switch (ch) {
     case -1: return;
     case '+': tagattrpush(c); return;
     case '-': tagattrpop(c); return;
     case 'd': tagparselist(c, tagditem, nullptr, 0); return;
+    case '!':
+        tagparselist(c, tagmacrodefitem, nullptr, tagoptionalletter(c, '2') ? 1 : 0);
+        return;
+    case 'h': tagcharcode(c, 'h', target, true); return;
     case 't': translationcode(c); return;
     default: c->error = tagerr_unknowncode; return;
     }
@@ -114,7 +112,7 @@ static void skiptag(tagctx* c)
         if (ch < 0 || ch == '>')
             break;
     }
-    endtag(c);
+    tagendtag(c);
 }
 
 /* tagdispatch: one code of the tag. */
@@ -124,16 +122,27 @@ void tagdispatch(tagctx* c)
         skiptag(c);
         return;
     }
+    charattrs* target = c->defstate == 1   ? &c->defpara.cattrs
+                        : c->defstate == 2 ? &c->defchar.attrs
+                                           : &c->ca;
     c->error = 0;
     int32 ch = taggetc(c);
     switch (ch) {
-    case -1: endofinput(c); return;
-    case 13: lineend(c); return;
+    case -1: tagendofinput(c); return;
+    case 13: taglineendintag(c); return;
     case 9:
     case 32: return;
-    case '>': endtag(c); return;
+    case '>': tagendtag(c); return;
     case '<': literalless(c); return;
-    case '&': extensioncode(c); return;
+    case '&': extensioncode(c, target); return;
+    case '!': tagmacrocall(c); return;
+    case '\\': tagspecialchar(c, target); return;
+    case '$': case 'a': case 'P': case 'B': case 'I': case 'U': case 'W': case 'O':
+    case 'S': case 'V': case '/': case 'K': case 'H': case '+': case '-': case '~':
+    case 'N': case 'G': case 'f': case 'c': case 'z': case 'h': case 'y': case 'k':
+    case 't': case 'b': case 'n': case 's': case 'p':
+        tagcharcode(c, ch, target, false);
+        return;
     default: c->error = tagerr_unknowncode; return;
     }
 }

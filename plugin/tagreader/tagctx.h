@@ -514,3 +514,25 @@ bool tagparastyleid(int32* id, const tunit* name, parasheet* rec, xtdocref doc);
  * formats become the current ones when it exists by now. */
 void tagackparastyle(tagctx* c);
 void tagackcharstyle(tagctx* c);
+
+/* ---- writing the reader's output into a story (storywriter.cpp) ---- */
+
+/* Sends the character attributes that changed since the last send (all
+ * of them when the attributes-sent flag is 0), first the paragraph
+ * attributes when withpara. */
+void storysetcharattrs(tagctx* c, xtstoryref story, bool withpara, bool leavepagekind);
+/* Sends the paragraph attributes and tab stops for the story's selection
+ * when they changed. */
+void storysetparaattrs(tagctx* c, xtstoryref story);
+/* Inserts count units at *pos (advanced when the host took them) with the
+ * current character attributes, or with none when keepformat. */
+void storyinsertrun(tagctx* c, xtstoryref story, bool withpara, bool keepformat, int32* pos,
+                    int32 count, const tunit* text);
+bool storyaddanchor(const tunit* name, int32 length, xtstoryref story, int32* pos);
+/* The hyperlink of the context's description, found or made; 0 none. */
+uint16 storymakehyperlink(tagctx* c);
+bool storysethyperlink(xtstoryref story, int32 start, uint16 id, int32* pos);
+bool storyindexrange(tagctx* c, xtstoryref story, int32* pos);
+bool storyindexpoint(tagctx* c, xtstoryref story, int32* pos);
+/* Looks for the index service of another plug-in (at activation). */
+void indexserviceinit(void);

@@ -1,0 +1,27 @@
+/* Host commands the plug-in runs as if chosen from the host's menus, and
+ * the optional progressive view-update service. */
+#pragma once
+
+#include "xtapi/xttypes.h"
+
+enum : int32 { hostcmd_cut = 204 }; /* the current story's selection to the clipboard, removed */
+
+struct xtcmdsvc {
+    /* readies the host for a command; the plug-in passes 0 */
+    int32 (*prepare)(int32 a);
+    /* runs the command; 0, -43 when it cannot run now */
+    int32 (*run)(int32 command);
+};
+
+/* View modes the service answers: 2 shows new text only when asked to. */
+enum : int32 { viewmode_deferred = 2 };
+
+/* Optional (xtif_view): a host without it refuses the interface. */
+struct xtviewsvc {
+    /* the box's view mode into *mode; 0 or -43 */
+    int32 (*mode)(xtboxref b, int32* mode);
+    /* writing goes on into the box's story */
+    void (*continuing)(xtboxref b);
+    /* shows the box's text from from to to */
+    void (*refresh)(xtboxref b, int32 from, int32 to);
+};
