@@ -30,7 +30,7 @@ static struct corestate {
 static const char* const groupnames[] = {
     "memory", "measure", "resource", "error", "document", "box", "styles", "text",
     "dialog", "color", "font", "file", "picture", "hyperlink", "hstr", "hfstr",
-    "conv", "cclass",
+    "conv", "cclass", "hidden", "command", "view", "index",
 };
 static_assert(std::size(groupnames) == size_t(group::count));
 
@@ -103,6 +103,8 @@ void reset()
     modelreset();
     textreset();
     documentsreset();
+    commandsreset();
+    indexreset();
     stylesreset();
     dialogreset();
     errorreset();
@@ -216,14 +218,50 @@ static int32 copyservice(uint32 code, void* table, int32 size)
     return 0;
 }
 
+/* The reference of the index service in the host's record of services. */
+constexpr int32 kindexsvc = 1;
+
+/* findplugservice: the index service (while a test has not removed it);
+ * -43 for any other id. */
+template <int H>
+static int32 findplugservice(uint32 id, int32* svc)
+{
+    if (host::failcall(host::group::index, "findplugservice", H))
+        return -43;
+    if (svc == nullptr)
+        return -43;
+    *svc = 0;
+    if (id != xtplugsvc_index || !host::indexpresent())
+        return -43;
+    *svc = kindexsvc;
+    return 0;
+}
+
+/* plugserviceblock: the index service's entry block (an xtindexblock,
+ * owned by the host) and its size; -43 for another reference. */
+template <int H>
+static int32 plugserviceblock(int32 svc, const void** block, int32* size)
+{
+    if (host::failcall(host::group::index, "plugserviceblock", H))
+        return -43;
+    if (block == nullptr || size == nullptr)
+        return -43;
+    *block = nullptr;
+    *size = 0;
+    if (svc != kindexsvc || !host::indexpresent())
+        return -43;
+    *block = host::indexentryblock(H, size);
+    return *block ? 0 : -43;
+}
+
 template <int H>
 static const xthostrecord hostrec = {
-    H,               /* hostversion */
-    getinterface<H>, /* getinterface */
-    getservice<H>,   /* getservice */
-    copyservice<H>,  /* copyservice */
-    nullptr,         /* findplugservice: to come */
-    nullptr,         /* plugserviceblock: to come */
+    H,                   /* hostversion */
+    getinterface<H>,     /* getinterface */
+    getservice<H>,       /* getservice */
+    copyservice<H>,      /* copyservice */
+    findplugservice<H>,  /* findplugservice */
+    plugserviceblock<H>, /* plugserviceblock */
 };
 
 const xthostrecord* host::hostrecord(int face)

@@ -25,7 +25,8 @@ const xthostrecord* hostrecord(int face);
 
 /* Back to a fresh state: no documents, boxes, resources, handles, pointers
  * or string objects; call log, error log, counters and fault switches
- * cleared. Every address and handle handed out before is invalid after. */
+ * cleared; the view-update service off, the index service on. Every
+ * address and handle handed out before is invalid after. */
 void reset();
 
 /* ---- call log and fault switches ---- */
@@ -34,6 +35,7 @@ void reset();
 enum class group : int {
     memory, measure, resource, error, document, box, styles, text, dialog,
     color, font, file, picture, hyperlink, hstr, hfstr, conv, cclass,
+    hidden, command, view, index,
     count
 };
 
@@ -110,6 +112,44 @@ int32_t cursor();
 /* The flag of the last selectflag call (1: brought into view); -1 when
  * there was none since the reset. */
 int32_t lastselectflag();
+/* updatetext calls since the reset, and the mode of the last one (-1 none). */
+int32_t textupdates();
+int32_t lastupdatemode();
+
+/* ---- commands, the view-update and the index services ---- */
+
+/* Whether faces 8 and 7 offer the optional view-update service (off after
+ * a reset; the plug-in binds it at activation), and the view mode its
+ * mode call answers (2 after a reset: new text shown only when asked). */
+void setviewservice(bool present, int32_t mode = 2);
+/* One call of the view-update service: "mode", "continuing" or "refresh"
+ * (from and to are refresh's, else 0). */
+struct viewcall {
+    std::string name;
+    xtboxref box;
+    int32_t from, to;
+};
+const std::vector<viewcall>& viewcalls();
+/* Whether the host's record of services has the index service (on after a
+ * reset). */
+void setindexservice(bool present);
+/* One entry the index service was given: the block's fields, and the
+ * block's bytes as they came. */
+struct indexentry {
+    int face;
+    xtstoryref story;
+    int32_t start, end;
+    std::u16string levels[4];
+    std::u16string sortas;
+    int32_t charstyle, scopekind, scopevalue;
+    std::u16string last;
+    std::vector<uint8_t> bytes;
+};
+const std::vector<indexentry>& indexentries();
+/* Makes the box a cell for the box service's queries: 0 none, 1 a table
+ * cell (iscell), 2 the host's second kind of cell box (iscellkind); false
+ * for no such box. */
+bool setboxcell(xtboxref b, int32_t kind);
 
 /* ---- hyperlinks ---- */
 

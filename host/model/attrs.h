@@ -50,6 +50,7 @@ struct charformat {
     xtfixed shade = kone;
     xtfixed opacity = kone;
     int16 colorid = 1;        /* black */
+    int16 pagekind = 0;       /* page-number kind: 0 none, 5 this, 6 previous, 7 next box's page */
     int32 styleid = 0;        /* character style sheet ("Normal" is 0) */
     bool operator==(const charformat&) const = default;
 };

@@ -237,6 +237,16 @@ story* boxstory(xtboxref b)
     return x ? findstory(x->story) : nullptr;
 }
 
+box* storyowner(xtstoryref s)
+{
+    if (s == 0)
+        return nullptr;
+    for (auto& [ref, b] : md.boxes)
+        if (b->story == s)
+            return b.get();
+    return nullptr;
+}
+
 /* ---- holders of own data ---- */
 
 xtholder newholder()

@@ -69,6 +69,7 @@ struct box {
     xtstoryref story;         /* 0: none */
     xtholder holders[2];      /* the box's two holders of own data */
     bool selectionshown = true; /* false once its selection display is off */
+    int32 cellkind = 0;       /* 0 no cell, 1 a table cell, 2 the host's second kind of cell */
 };
 
 /* A hyperlink of a document: kind 1 URL, 2 file, 3 anchor, 4 page (with
@@ -158,6 +159,8 @@ void setcurbox(xtboxref b);
 story* findstory(xtstoryref s);
 /* The story of the box; null when none. */
 story* boxstory(xtboxref b);
+/* The box whose story s is; null when none. */
+box* storyowner(xtstoryref s);
 
 /* ---- holders of own data ---- */
 

@@ -1,6 +1,7 @@
 /* The box service (xtboxsvc): the current box, the holders of own data of
  * boxes, documents (by project), page-list items and other objects, and
- * the own data kept on them under four-character ids as copies. */
+ * the own data kept on them under four-character ids as copies; the
+ * selection of a box's story and whether a box is a table cell. */
 #include "host/model/document.h"
 #include "host/services/services.h"
 #include "xtapi/xtbox.h"
@@ -140,6 +141,47 @@ static xtstoryref boxstory(xtboxref b)
     return x ? x->story : 0;
 }
 
+/* Sets the selection of the box's story (clamped; the caret when start
+ * equals end); -43 for a box without a story. */
+template <int H>
+static int32 setboxselection(xtboxref b, int32 start, int32 end)
+{
+    if (host::failcall(group::box, "setboxselection", H))
+        return xtnomem;
+    host::story* st = host::boxstory(b);
+    if (st == nullptr)
+        return -43;
+    st->select(start, end);
+    return 0;
+}
+
+/* 1 when the box is a table cell (as a test made it), else 0. */
+template <int H>
+static int32 iscell(xtboxref b)
+{
+    host::logcall(group::box, "iscell", H);
+    host::box* x = host::findbox(b);
+    return x != nullptr && x->cellkind == 1 ? 1 : 0;
+}
+
+/* 1 when the box is of the host's second kind of cell box, else 0. */
+template <int H>
+static int32 iscellkind(xtboxref b)
+{
+    host::logcall(group::box, "iscellkind", H);
+    host::box* x = host::findbox(b);
+    return x != nullptr && x->cellkind == 2 ? 1 : 0;
+}
+
+bool host::setboxcell(xtboxref b, int32_t kind)
+{
+    box* x = findbox(b);
+    if (x == nullptr)
+        return false;
+    x->cellkind = kind;
+    return true;
+}
+
 template <int H>
 static const xtboxsvc boxsvc = {
     curbox<H>,        /* curbox */
@@ -154,7 +196,9 @@ static const xtboxsvc boxsvc = {
     setcurbox<H>,     /* setcurbox */
     istextbox<H>,     /* istextbox */
     boxstory<H>,      /* boxstory */
-    nullptr, nullptr, nullptr, /* to come: setboxselection, iscell, iscellkind */
+    setboxselection<H>, /* setboxselection */
+    iscell<H>,        /* iscell */
+    iscellkind<H>,    /* iscellkind */
 };
 
 host::servicetable host::boxtable(int face)

@@ -105,6 +105,112 @@ xthandle newtabhandle(const std::vector<tabstop>& tabs)
     return handlefrom(v.data(), v.size() * sizeof v[0]);
 }
 
+/* ---- the other way: face records into the model ---- */
+
+/* A face's character attributes as the model's; the style id and the
+ * page-number kind are not in the record and stay as they were in f. */
+template <class R>
+void fromfacechar(const R& r, charformat& f)
+{
+    f.font = r.font;
+    f.face = r.face;
+    f.size = r.size;
+    f.hscale = r.hscale;
+    f.scaleflags = r.scaleflags;
+    f.kern = r.kern;
+    f.track = r.track;
+    f.baseshift = r.baseshift;
+    f.language = r.language;
+    f.readerbits = r.readerbits;
+    f.shade = r.shade;
+    f.opacity = r.opacity;
+    f.colorid = r.colorid;
+}
+
+template <class R>
+void fromfacerule(const R& r, rulefmt& f)
+{
+    f.width = r.width;
+    f.style = r.style;
+    f.shade = r.shade;
+    f.colorid = r.colorid;
+    f.leftindent = r.leftindent;
+    f.rightindent = r.rightindent;
+    f.position = r.position;
+}
+
+/* A face's paragraph attributes as the model's, without the tab stops
+ * (they come from a handle) and the style id. */
+template <class R>
+void fromfacepara(const R& r, paraformat& f)
+{
+    f.flags = r.flags;
+    f.just = r.just;
+    f.dropcaplines = r.dropcaplines;
+    f.dropcapchars = r.dropcapchars;
+    f.keeptgthrstart = r.keeptgthrstart;
+    f.keeptgthrend = r.keeptgthrend;
+    f.handjset = r.handjset;
+    f.language = r.language;
+    f.leftindent = r.leftindent;
+    f.firstindent = r.firstindent;
+    f.rightindent = r.rightindent;
+    f.leading = r.leading;
+    f.spcbefore = r.spcbefore;
+    f.spcafter = r.spcafter;
+    fromfacerule(r.ruleabove, f.ruleabove);
+    fromfacerule(r.rulebelow, f.rulebelow);
+    f.notabs = (uint16(r.tabs.word) & 0x8000) != 0;
+}
+
+inline tabstop fromfacetab(const tabentry8& e)
+{
+    tabstop t;
+    t.align = e.align;
+    t.alignchar = char32_t(uint32(e.alignchar));
+    t.fill1 = e.fill1;
+    t.fill2 = e.fill2;
+    t.position = e.position;
+    return t;
+}
+
+/* Faces 7 and 6: 8-bit characters (0 stays 0). */
+inline tabstop fromfacetab(const tabentry7& e)
+{
+    tabstop t;
+    t.align = e.align;
+    t.alignchar = e.alignchar ? latinunit(e.alignchar) : 0;
+    uint8_t first = uint8_t(e.fillchars >> 8), second = uint8_t(e.fillchars & 0xFF);
+    t.fill1 = first ? latinunit(first) : 0;
+    t.fill2 = second ? latinunit(second) : 0;
+    t.position = e.position;
+    return t;
+}
+
+/* The tab stops of a handle of the face's tab entries (as many as whole
+ * entries fit in its size); false for a handle that is not 0 and no
+ * live handle. */
+template <int H>
+bool tabsfromhandle(xthandle h, std::vector<tabstop>& out)
+{
+    out.clear();
+    if (h == 0)
+        return true;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    if (!handleview(h, &bytes, &size))
+        return false;
+    typedef typename xtface<H>::tabentry entry;
+    size_t n = size / sizeof(entry);
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        entry e;
+        std::memcpy(&e, bytes + i * sizeof e, sizeof e);
+        out.push_back(fromfacetab(e));
+    }
+    return true;
+}
+
 /* A name into a face 8 record: at most 63 units, a NUL, the length word. */
 inline void tofacename(const std::u16string& name, int16& len, char16_t (&buf)[64])
 {

@@ -62,6 +62,13 @@ void modelreset();
 void filesreset();
 void textreset();
 void documentsreset();
+void commandsreset();
+void indexreset();
+
+/* The index service, for the host's record of services: whether it is
+ * there, and its entry block (an xtindexblock) of the face. */
+bool indexpresent();
+const void* indexentryblock(int face, int32_t* size);
 
 /* ---- handles for the services' own use (neither logged nor failed) ---- */
 

@@ -1,7 +1,14 @@
 /* The text service (xttextsvc): attributes of a range of a story (those at
  * the range's start), the selection and its attributes, the current story
- * and story lengths. Positions are clamped to the story. Face 6 counts
- * positions in bytes, which are the host's units one for one. */
+ * and story lengths; then editing: insertion with or without attributes,
+ * deletion, reading, one character attribute by code, paragraph
+ * attributes and tabs over ranges, the display update, run kinds and the
+ * story's box. Positions are clamped to the story where the entry says so.
+ * Face 6 counts positions in bytes, which are the host's units one for
+ * one (a unit without a Windows Latin byte reads as '?'). */
+#include <algorithm>
+#include <new>
+
 #include "host/services/facerecords.h"
 #include "xtapi/xttext.h"
 
@@ -163,9 +170,179 @@ bool host::selectionshown(xtboxref b)
     return bx == nullptr || bx->selectionshown;
 }
 
+/* ---- editing ---- */
+
+/* The face's units as the model's UTF-16 units. */
+template <int H>
+static std::u16string unitsof(const typename xtface<H>::unit* text, int32 count)
+{
+    if constexpr (H == 6)
+        return host::latintounits(text, size_t(count));
+    else
+        return std::u16string(text, size_t(count));
+}
+
+template <int H>
+static int32 inserttext(xtstoryref s, int32 pos, const typename xtface<H>::unit* text, int32 count,
+                        const xtinsertattrs<H>* attrs)
+{
+    if (host::failcall(group::text, "inserttext", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr || pos < 0 || pos > st->length() || count < 0 ||
+        (count > 0 && text == nullptr))
+        return -43;
+    try {
+        std::u16string u = unitsof<H>(text, count);
+        if (attrs == nullptr)
+            return st->insert(pos, u, nullptr);
+        /* what the record does not hold (the page-number kind) stays as
+           the insertion point has it */
+        host::charformat f = st->insertionattrs(pos);
+        host::fromfacechar(attrs->ca, f);
+        f.styleid = attrs->styleid;
+        return st->insert(pos, u, &f);
+    } catch (const std::bad_alloc&) {
+        return xtnomem;
+    }
+}
+
+template <int H>
+static int32 deletetext(xtstoryref s, int32 start, int32 end, int32 /*a*/, int32 /*b*/,
+                        int32* failed)
+{
+    if (host::failcall(group::text, "deletetext", H)) {
+        if (failed)
+            *failed = 1;
+        return xtnomem;
+    }
+    host::story* st = host::findstory(s);
+    if (st == nullptr) {
+        if (failed)
+            *failed = 1;
+        return -43;
+    }
+    int32 n = st->erase(start, end);
+    if (failed)
+        *failed = n == 0 ? 1 : 0;
+    return 0;
+}
+
+template <int H>
+static int32 readtext(xtstoryref s, int32 pos, int32* count, typename xtface<H>::unit* out,
+                      int32 limit)
+{
+    if (host::failcall(group::text, "readtext", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr || count == nullptr || pos < 0 || pos > st->length()) {
+        if (count)
+            *count = 0;
+        return -43;
+    }
+    int32 n = std::max(0, std::min(*count, limit));
+    n = std::min(n, st->length() - pos);
+    if (out == nullptr)
+        n = 0;
+    if constexpr (H == 6) {
+        for (int32 i = 0; i < n; ++i) {
+            char16_t u = st->unitat(pos + i);
+            out[i] = u >= 0xD800 && u < 0xE000 ? '?' : host::latinbyte(u);
+        }
+    } else if (n > 0) {
+        st->read(pos, n, out);
+    }
+    *count = n;
+    return 0;
+}
+
+template <int H>
+static int32 setcharattr(xtstoryref s, int32 code, int32 value)
+{
+    if (host::failcall(group::text, "setcharattr", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    return st ? st->setcharattr(code, value) : -43;
+}
+
+template <int H>
+static int32 applyparaattrs(xtstoryref s, int32 start, int32 end, int32 selector, xthandle tabs,
+                            const void* rec)
+{
+    if (host::failcall(group::text, "applyparaattrs", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr || (selector != parasel_all && selector != parasel_tabs))
+        return -43;
+    try {
+        std::vector<host::tabstop> stops;
+        if (!host::tabsfromhandle<H>(tabs, stops))
+            return -43;
+        if (selector == parasel_tabs) {
+            st->applytabs(start, end, stops);
+            return 0;
+        }
+        if (rec == nullptr)
+            return -43;
+        xtparaapply<H> r;
+        std::memcpy(&r, rec, sizeof r);
+        host::paraformat f;
+        host::fromfacepara(r.pa, f);
+        f.styleid = r.styleid;
+        f.tabs = std::move(stops);
+        st->applypara(start, end, f);
+    } catch (const std::bad_alloc&) {
+        return xtnomem;
+    }
+    return 0;
+}
+
+static int32 updates = 0, lastmode = -1;
+
+/* The display is drawn from the model whenever asked; the calls are only
+ * counted. */
+template <int H>
+static int32 updatetext(int32 mode)
+{
+    if (host::failcall(group::text, "updatetext", H))
+        return xtnomem;
+    updates++;
+    lastmode = mode;
+    return 0;
+}
+
+int32_t host::textupdates()
+{
+    return updates;
+}
+
+int32_t host::lastupdatemode()
+{
+    return lastmode;
+}
+
+template <int H>
+static int32 runkind(xtstoryref s, int32 pos)
+{
+    host::logcall(group::text, "runkind", H);
+    host::story* st = host::findstory(s);
+    return st ? st->kindat(pos) : runkind_none;
+}
+
+template <int H>
+static xtboxref storybox(xtstoryref s)
+{
+    if (host::failcall(group::text, "storybox", H))
+        return 0;
+    host::box* b = host::storyowner(s);
+    return b ? b->ref : 0;
+}
+
 void host::textreset()
 {
     lastflag = -1;
+    updates = 0;
+    lastmode = -1;
 }
 
 template <int H>
@@ -180,7 +357,14 @@ static const xttextsvc<H> textsvc = {
     storylength<H>,     /* storylength */
     selectflag<H>,      /* selectflag */
     selectionoff<H>,    /* selectionoff */
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, /* to come */
+    inserttext<H>,      /* inserttext */
+    deletetext<H>,      /* deletetext */
+    readtext<H>,        /* readtext */
+    setcharattr<H>,     /* setcharattr */
+    applyparaattrs<H>,  /* applyparaattrs */
+    updatetext<H>,      /* updatetext */
+    runkind<H>,         /* runkind */
+    storybox<H>,        /* storybox */
 };
 
 host::servicetable host::texttable(int face)

@@ -21,9 +21,12 @@ template <> struct xtcolorsvc<6> : xtcolorsvc<7> {};
 template <int H> struct xtfontsvc {
     /* the font of that name; fills the host's spelling of it; 0 when found */
     int32 (*findbyname)(int32 arg, xthstr name, int32 a, int32 b, int16* font, xthfstr spelling);
+    /* the name of the font with that id into out; 0, or -43 when there is none */
+    int32 (*name)(int16 font, xthfstr out);
 };
 
 template <> struct xtfontsvc<7> {
     int32 (*findbyname)(int32 arg, char* name /* in/out: 256 bytes */, int32 a, int32 b, int16* font);
+    int32 (*name)(int16 font, char* buf /* OUT: 256 bytes */);
 };
 template <> struct xtfontsvc<6> : xtfontsvc<7> {};

@@ -37,6 +37,26 @@ struct xtindexblock {
     int32 (*addentry)(void* entry);
 };
 
+/* Byte offsets of the index-entry block addentry gets: the story, the
+ * start and end positions (i32 each), levels 1-4 and the sort-as text,
+ * the character style id (u16), the scope kind (u8), the scope value
+ * (u16) and the last text. Hosts 8 and 7 hold each text as a u16 length
+ * and 256 UTF-16 units; host 6 as 256 bytes of NUL-terminated Windows
+ * Latin text, without a length word. */
+template <int H> struct xtindexlayout {
+    enum : int32 {
+        textsize = H == 6 ? 256 : 514,
+        story = 0, start = 4, end = 8, level1 = 12,
+        sortas = level1 + 4 * textsize,
+        charstyle = level1 + 5 * textsize,
+        scopekind = charstyle + 2,
+        scopevalue = charstyle + 4,
+        lasttext = charstyle + 6,
+        size = lasttext + textsize,
+    };
+};
+static_assert(xtindexlayout<8>::charstyle == 2582 && xtindexlayout<8>::lasttext == 2588);
+
 /* Numbered services of host 8 that the plug-in uses, and the codes under
  * which host 7 copies the same services. */
 enum xtnumbered : uint32 {

@@ -168,7 +168,9 @@ void outwritemarked(outctx* ctx, int32 length, const tunit* text, uint8 letter, 
  * do nothing and answer failure. */
 void outtablebegin(outctx* ctx, outcmd* cmd);  /* a table-start command and the later ones */
 void outcellmove(outctx* ctx);
-int32 setmasterat(xtboxref box, xtstoryref story, int32 pos, int32 master, bool firstonly,
+/* box and story in/out: applying a master may move the output on to
+ * another box of the story's chain. */
+int32 setmasterat(xtboxref* box, xtstoryref* story, int32 pos, int32 master, bool firstonly,
                   bool pageonly, pageinforec* place);
 int32 pageinfoat(xtboxref box, int32 pos, pageinforec* out, xtboxref* outbox);
 void anchorgeometry(boxrec* rec);

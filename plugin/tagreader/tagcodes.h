@@ -49,3 +49,58 @@ void tagmacrodefitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
 /* ---- handlers whose records later code fills (styletags.cpp,
  * paratags.cpp, boxtags.cpp, tabletags.cpp, markertags.cpp): declared
  * below by the dispatcher's code ---- */
+
+/* The index (from 0) of the document's H&J of that name, -1 when none. */
+int32 taghjid(const tunit* name, xtdocref doc);
+
+/* Style sheets (styletags.cpp). */
+
+/* The character-style code `@` inside a tag (the @ already read): a name
+ * up to `:`, `>` or a line end, optionally letters after `:`; the tag
+ * ends. */
+void tagcharstylecode(tagctx* c);
+
+/* Paragraph formats (paratags.cpp): item handlers of the list parser. A
+ * is the target paragraph attributes (for *t the target tab spec; none
+ * for &o); B is 1 for *ra and 0 otherwise. */
+void tagtabsitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagparaitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagruleitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagdropcapitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagkeepitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagoitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+
+/* Boxes (boxtags.cpp): item handlers; B is the variant word (0x1 `u`,
+ * 0x2 `2`). The first baseline's A is the paragraph target. */
+void tagtextboxitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagpictboxitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagemptyboxitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void taglineitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void taggennumitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagfirstbaselineitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+
+/* Tables, rows and cells (tabletags.cpp): item handlers; B is 1 for &tsu
+ * and for the cells, 0 for &ts and &trs. */
+void tagtableitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagrowitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagtextcellitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+void tagpictcellitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+
+/* Markers, hyperlinks, index entries, OpenType features (markertags.cpp). */
+
+/* A(...) and its bracketed name: a raw list whose item 2 keeps quotes as
+ * data. */
+void tagmarkeritem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+/* &Cb (B 1) and &Ce (B 0). */
+void taglinkitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+/* Writes the link marker read by the last &Cb or &Ce into the pending
+ * marker's data; false when it does not fit. */
+bool taglinkencode(tagctx* c);
+/* &Yb (B 1) and &Ye (B 0). */
+void taghyperlinkitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+/* XC and XI: the list opened by the letter itself, closed by `>`. */
+void tagindexitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+#if MORVIT_HOST != 6
+/* o(...): A is the character target. */
+void tagotfitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
+#endif

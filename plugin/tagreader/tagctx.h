@@ -202,6 +202,7 @@ struct tagwriter {
     int32 lastparastyle;
     int32 lastcharstyle;
     tabspec lasttabs;    /* owning its handle */
+    int32 lastpagekind;  /* the page-number kind last sent */
 };
 
 /* The cached list of the host's frame styles. */

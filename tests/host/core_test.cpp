@@ -7,10 +7,12 @@
 #include "hosttest.h"
 #include "xtapi/xtbox.h"
 #include "xtapi/xtcolorfont.h"
+#include "xtapi/xtcommand.h"
 #include "xtapi/xtdialog.h"
 #include "xtapi/xtdocument.h"
 #include "xtapi/xterror.h"
 #include "xtapi/xtfile.h"
+#include "xtapi/xthidden.h"
 #include "xtapi/xthyperlink.h"
 #include "xtapi/xtmeasure.h"
 #include "xtapi/xtmemory.h"
@@ -42,6 +44,7 @@ static std::vector<groupsize> groupsizes()
         {xtif_dialog, sizeof(xtdlgsvc<H>)},        {xtif_color, sizeof(xtcolorsvc<H>)},
         {xtif_font, sizeof(xtfontsvc<H>)},         {xtif_file, sizeof(xtfilesvc<H>)},
         {xtif_picture, sizeof(xtpicsvc<H>)},       {xtif_hyperlink, sizeof(xtlinksvc<H>)},
+        {xtif_hidden, sizeof(xthiddensvc)},        {xtif_command, sizeof(xtcmdsvc)},
     };
 }
 
@@ -74,6 +77,8 @@ static void checkgroups()
         EXPECT_EQ(t[size_t(g.size)], 0xEE);
     }
     unsigned char t[64];
+    // the view-update service is optional: refused until a test offers it
+    EXPECT_EQ(r->getinterface(xtif_view, xtapilevel, xtapibuild, t, sizeof(xtviewsvc)), -1);
     EXPECT_EQ(r->getinterface(0x4B4F4F42, xtapilevel, xtapibuild, t, 8), -1);
     EXPECT_EQ(r->getinterface(xtif_memory, xtapilevel, xtapibuild, nullptr, sizeof(xtmemsvc)), -1);
 }
