@@ -52,6 +52,7 @@ void writeruns(benchmark::State& state)
         outend(ctx);
 
         state.PauseTiming();
+        outfree(ctx);
         host::story* st = host::findstory(box.story);
         int32 length = st != nullptr ? st->length() : 0;
         if (length != runs * rununits) {
@@ -61,7 +62,6 @@ void writeruns(benchmark::State& state)
         units += length;
         state.counters["storybytes_per_unit"] = double(st->memoryuse()) / double(length);
         state.counters["charruns"] = double(st->runcount());
-        outfree(ctx);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(units);

@@ -53,7 +53,7 @@ int32 posmap::lastat(int32 pos) const
 
 int32 posmap::firstfrom(int32 pos) const
 {
-    return lastat(pos - 1) + 1;
+    return pos == INT32_MIN ? 0 : lastat(pos - 1) + 1;
 }
 
 /* Moves the gap to logical index i, turning the keys that cross it from
@@ -234,6 +234,7 @@ static uint32 valueat(const posmap& m, int32 pos, uint32 dflt)
  * an entry at 0). Neighbouring runs of equal value stay merged. */
 static void setrange(posmap& m, int32 a, int32 b, uint32 v, uint32 dflt, int32 len)
 {
+    m.reserve(2); /* the inserts below cannot fail once entries are gone */
     bool tail = b < len;
     uint32 after = tail ? valueat(m, b, dflt) : 0;
     int32 i = m.firstfrom(a);
@@ -582,16 +583,19 @@ int32 story::setcharattr(int32 code, int32 value)
             caret_ = chars_.intern(f);
             return 0;
         }
-        /* the runs over the selection, each changed on its own */
+        /* the runs over the selection, each changed on its own; all that
+           can fail comes first, so a failure changes nothing */
         std::vector<std::pair<int32, uint32>> pieces;
         for (int32 i = std::max(0, runs_.lastat(selstart_));
-             i < runs_.count() && runs_.key(i) < selend_; ++i)
-            pieces.push_back({std::max(runs_.key(i), selstart_), runs_.value(i)});
+             i < runs_.count() && runs_.key(i) < selend_; ++i) {
+            charformat f = chars_[runs_.value(i)];
+            applycode(f, code, value);
+            pieces.push_back({std::max(runs_.key(i), selstart_), chars_.intern(f)});
+        }
+        runs_.reserve(4); /* the runs end up at most 2 more, never more on the way */
         for (size_t k = 0; k < pieces.size(); ++k) {
             int32 end = k + 1 < pieces.size() ? pieces[k + 1].first : selend_;
-            charformat f = chars_[pieces[k].second];
-            applycode(f, code, value);
-            setrange(runs_, pieces[k].first, end, chars_.intern(f), knodefault, length());
+            setrange(runs_, pieces[k].first, end, pieces[k].second, knodefault, length());
         }
     } catch (const std::bad_alloc&) {
         return xtnomem;

@@ -84,6 +84,14 @@ private:
 template <class T, class Hash>
 class interned {
 public:
+    /* recs_ points into ids_'s own nodes: a copy would point into the
+       original, so only moves (which keep the nodes) are allowed */
+    interned() = default;
+    interned(const interned&) = delete;
+    interned& operator=(const interned&) = delete;
+    interned(interned&&) = default;
+    interned& operator=(interned&&) = default;
+
     uint32 intern(const T& v)
     {
         auto it = ids_.find(v);

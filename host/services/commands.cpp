@@ -87,8 +87,7 @@ static int32 cut()
     } catch (const std::bad_alloc&) {
         return xtnomem;
     }
-    st->erase(start, end);
-    st->select(start, start);
+    st->erase(start, end); /* leaves the caret where the removed text began */
     return 0;
 }
 

@@ -54,7 +54,7 @@ static int32 extent(xtstoryref s, int32 pos, int32 direction, int32 kind)
     host::logcall(group::hidden, "extent", H);
     host::story* st = host::findstory(s);
     host::storyitem it;
-    if (st == nullptr || direction != hidden_forward || kind != extent_data ||
+    if (st == nullptr || direction != hidden_forward || kind != extent_data || pos <= 0 ||
         !st->itemat(pos - 1, &it) || it.kind != host::posk_hidden)
         return -1;
     return it.pos + it.span;

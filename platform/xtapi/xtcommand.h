@@ -18,7 +18,7 @@ enum : int32 { viewmode_deferred = 2 };
 
 /* Optional (xtif_view): a host without it refuses the interface. */
 struct xtviewsvc {
-    /* the box's view mode into *mode; 0 or -43 */
+    /* the box's view mode into *mode; 0, -43 or -108 */
     int32 (*mode)(xtboxref b, int32* mode);
     /* writing goes on into the box's story */
     void (*continuing)(xtboxref b);

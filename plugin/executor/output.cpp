@@ -12,10 +12,6 @@
 #include "foundation/stream.h"
 #include "foundation/ustring.h"
 
-/* The view mode that shows new text only when asked: progressive refresh
- * stays off. */
-constexpr int32 viewdeferred = viewmode_deferred;
-
 /* Whether the host offers the progressive view-update service (host 6
  * never does). */
 static bool viewservice(void)
@@ -89,8 +85,8 @@ void outbegin(outctx* ctx, xtboxref box, int32 start, int32 end, bool cut)
     c->resolver = outfindfile;
     ctx->refreshpos = -1;
     if (viewservice()) {
-        int32 mode = viewdeferred;
-        if (xt.view.mode(box, &mode) == 0 && mode != viewdeferred)
+        int32 mode = viewmode_deferred; /* shows new text only when asked: refresh stays off */
+        if (xt.view.mode(box, &mode) == 0 && mode != viewmode_deferred)
             ctx->refreshpos = ctx->pos;
     }
 }
@@ -123,6 +119,7 @@ void outend(outctx* ctx)
     ctx->returninserted = 0;
     refreshview(ctx);
     tagfree(c);
+    c->pa.tabs = c->tabs; /* the record's mirror of the released stops */
 }
 
 /* outopenbox: a new context begun on the box's story at 0 with an empty
@@ -444,7 +441,7 @@ void outwritehidden(outctx* ctx, uint32 code, int32 length, const void* data)
 {
     if (length < 0 || data == nullptr)
         length = 0;
-    if (length > INT32_MAX - 1 - ctx->pos)
+    if (ctx->pos > INT32_MAX - 1 - length)
         return; /* no story holds it */
     tagctx* c = ctx->reader;
     if (ctx->returninserted == 0) {

@@ -451,6 +451,25 @@ int32 findcolorbyname(xtdocref doc, const char* name, int32 arg)
     return result == 0 ? id : int32(color_none);
 }
 
+/* getfontname: the font's name converted to 8-bit text into buf (256
+ * bytes, emptied first); the host's result. */
+int32 getfontname(int16 font, char* buf)
+{
+    if (buf != nullptr)
+        buf[0] = 0;
+    xthfstr f = nullptr;
+    int32 result = xt.hfstr.newempty(&f);
+    if (f == nullptr)
+        return result != 0 ? result : int32(xtnomem);
+    if (result == 0) {
+        result = xt.font.name(font, f);
+        if (result == 0 && buf != nullptr)
+            cstrfromhstr(buf, 256, xt.hfstr.string(f));
+    }
+    xt.hfstr.release(f);
+    return result;
+}
+
 /* getcolorname: the colour's name converted to 8-bit text into buf (256
  * bytes, emptied first); the host's result. */
 int32 getcolorname(int32 color, int32 a, int32 b, char* buf)

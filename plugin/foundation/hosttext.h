@@ -62,6 +62,9 @@ int32 getcolorname(int32 color, int32 a, int32 b, char* buf);
  * writes the host's spelling back into buf and the font id to *font (when
  * given) and answers true. */
 bool findfontbyname(int32 arg, char* name, int32 a, int32 b, int16* font);
+/* The font's name as 8-bit text into buf (256 bytes, emptied first); the
+ * host's result. */
+int32 getfontname(int16 font, char* buf);
 /* Imports the file of the picture-file record (a handle, see files.h) into
  * the picture box with the three host arguments; the import's result, or
  * the failure to find the file or to make its object. */

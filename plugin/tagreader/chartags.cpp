@@ -20,8 +20,6 @@ constexpr int32 pagenumberchar = 4;
 constexpr int32 measure_length = 0;        /* no kind flag: a length in points */
 
 /* Units a run holds, as the scan loop fills it. */
-constexpr int32 runlimit = kHostVersion == 6 ? tagrunmax + 1 : tagrunmax;
-static_assert(runlimit <= tagrunmax + 1, "the run buffer holds the longest run");
 
 /* ---- style bits ---- */
 
@@ -243,11 +241,8 @@ static void fontname(char* out, int16 font)
 {
     out[0] = 0;
 #if MORVIT_HOST == 8
-    xthfstr f = nullptr;
-    if (xt.hfstr.newempty(&f) == 0 && f != nullptr && xt.font.name(font, f) == 0)
-        cstrfromhstr(out, hostnamesize, xt.hfstr.string(f));
-    if (f != nullptr)
-        xt.hfstr.release(f);
+    if (getfontname(font, out) != 0)
+        out[0] = 0;
 #else
     if (xt.font.name(font, out) != 0)
         out[0] = 0;
@@ -364,8 +359,8 @@ static void colorcode(tagctx* c, charattrs* t)
         c->error = tagerr_color;
 }
 
-/* tagcharcode: one character-attribute code on the target. */
-void tagcharcode(tagctx* c, int32 code, charattrs* t, bool zeroallowed)
+/* tagcharattrcode: one character-attribute code on the target. */
+void tagcharattrcode(tagctx* c, int32 code, charattrs* t, bool zeroallowed)
 {
     if (t == nullptr) {
         c->error = tagerr_unknowncode;
@@ -475,7 +470,7 @@ static bool specialof(tagctx* c, int32 code, int32* ch, bool* nobreak)
 static bool runput(tagctx* c, int32 ch)
 {
     int32 need = kHostVersion != 6 && ch > 0xFFFF ? 2 : 1;
-    if (c->runlen + need > runlimit)
+    if (c->runlen + need > tagrunlimit)
         return false;
     c->runlen = int16(c->runlen + uputchar(ch, c->run + c->runlen));
     c->lastchar = uint16(ch);

@@ -11,6 +11,7 @@
 
 #include "foundation/hostapi.h"
 #include "foundation/hosttext.h"
+#include "foundation/owndata.h"
 #include "foundation/ustring.h"
 #include "tagreader/tagargs.h"
 #include "tagreader/tagcodes.h"
@@ -94,11 +95,10 @@ static codetargets choosetargets(tagctx* c)
     }
 }
 
-/* Posts the action of a code that read a list: always, or only when the
- * list parser answered true. */
-static void listaction(tagctx* c, bool ok, int32 action, bool always)
+/* Posts the action of a code whose list was read without error. */
+static void listaction(tagctx* c, bool ok, int32 action)
 {
-    if (ok || always)
+    if (ok)
         tagsetaction(c, action);
 }
 
@@ -254,14 +254,13 @@ int32 taghjid(const tunit* name, xtdocref doc)
 }
 
 /* The `$` of *h: the 8-bit name of the current paragraph style's H&J, or
- * "Standard" when the host gives none. */
+ * "Standard" when the host gives none (host 6 fetches no H&Js by index). */
 static void hjdefault(tagctx* c, char (&out)[hjnamesize])
 {
     std::strcpy(out, "Standard");
-    xtlistref list = 0;
+#if MORVIT_HOST != 6
     hjspec rec;
-    if (c->doc == -1 || xt.styles.sheetlist(c->doc, &list) != 0 || list == 0 ||
-        xt.styles.gethj(list, c->scratchpara.pattrs.handjset, &rec) != 0)
+    if (!gethjat(&rec, c->scratchpara.pattrs.handjset, c->doc))
         return;
     constexpr int32 field = int32(sizeof rec.name / sizeof rec.name[0]);
     out[0] = 0;
@@ -273,6 +272,9 @@ static void hjdefault(tagctx* c, char (&out)[hjnamesize])
     size_t len = strnlen(rec.name, field);
     std::memcpy(out, rec.name, len);
     out[len] = 0;
+#endif
+#else
+    (void)c;
 #endif
 }
 
@@ -368,7 +370,7 @@ static void caretcode(tagctx* c, const codetargets& t)
     int32 ch = tagnextletter(c);
     if (ch == 'f') {
         paraattrs* p = t.para != nullptr ? t.para : &c->defpara.pattrs;
-        listaction(c, tagparselist(c, tagfirstbaselineitem, p, 0), tagact_firstbaseline, false);
+        listaction(c, tagparselist(c, tagfirstbaselineitem, p, 0), tagact_firstbaseline);
     } else if (ch == 'm') {
         masterpage(c);
     } else if (ch >= 0) {
@@ -381,8 +383,7 @@ static void caretcode(tagctx* c, const codetargets& t)
 /* A(...)[name]: a hidden marker; action 16 when it was read without error. */
 static void markercode(tagctx* c)
 {
-    bool ok = tagparselistx(c, tagmarkeritem, nullptr, 2, '(', ')', ',', true);
-    if (ok && c->error == 0) {
+    if (tagparselistx(c, tagmarkeritem, nullptr, 2, '(', ')', ',', true)) {
         c->marker.flag = 1;
         tagsetaction(c, tagact_marker);
     }
@@ -432,7 +433,7 @@ static void indexcode(tagctx* c)
 /* The marker of a link marker read without error: action 16. */
 static void linkmarker(tagctx* c, bool ok, uint32 itemcode, uint16 flag)
 {
-    if (!ok || c->error != 0)
+    if (!ok)
         return;
     if (!taglinkencode(c)) {
         c->error = tagerr_badarg;
@@ -493,10 +494,10 @@ static void hyperlinkcode(tagctx* c)
             return;
         }
         c->link.open = 0;
-        listaction(c, tagparselist(c, taghyperlinkitem, nullptr, 0), tagact_linkend, false);
+        listaction(c, tagparselist(c, taghyperlinkitem, nullptr, 0), tagact_linkend);
         return;
     case 'b':
-        listaction(c, tagparselist(c, taghyperlinkitem, nullptr, 1), tagact_linkdesc, false);
+        listaction(c, tagparselist(c, taghyperlinkitem, nullptr, 1), tagact_linkdesc);
         return;
     case 'a': anchorcode(c); return;
     default: c->error = tagerr_unknowncode; return;
@@ -528,7 +529,7 @@ static void boxcode(tagctx* c, int32 kind)
     }
     tagitemhandler h = kind == 'n' ? tagemptyboxitem : kind == 'p' ? tagpictboxitem : taglineitem;
     int32 variant = boxvariant(c, kind != 'l');
-    listaction(c, tagparselist(c, h, nullptr, variant), tagact_box, false);
+    listaction(c, tagparselist(c, h, nullptr, variant), tagact_box);
 }
 
 /* &ts, &tsu: a table, refused (error 1, nothing read or posted) when
@@ -614,7 +615,7 @@ static void extensioncode(tagctx* c, const codetargets& t)
     case '!':
         tagparselist(c, tagmacrodefitem, nullptr, tagoptionalletter(c, '2') ? 1 : 0);
         return;
-    case 'h': tagcharcode(c, 'h', t.chars, true); return;
+    case 'h': tagcharattrcode(c, 'h', t.chars, true); return;
     case 'o': tagparselist(c, tagoitem, nullptr, 0); return;
     case 'g':
         tagparselist(c, taggennumitem, nullptr, 0);
@@ -685,7 +686,7 @@ void tagdispatch(tagctx* c)
     case 'S': case 'V': case '/': case 'K': case 'H': case '+': case '-': case '~':
     case 'N': case 'G': case 'f': case 'c': case 'z': case 'h': case 'y': case 'k':
     case 't': case 'b': case 'n': case 's': case 'p':
-        tagcharcode(c, ch, t.chars, false);
+        tagcharattrcode(c, ch, t.chars, false);
         return;
     default: c->error = tagerr_unknowncode; return;
     }

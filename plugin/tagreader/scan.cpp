@@ -8,8 +8,6 @@
 #include "tagreader/tagargs.h"
 
 /* Units a run holds before it is ended. */
-constexpr int32 runlimit = kHostVersion == 6 ? tagrunmax + 1 : tagrunmax;
-static_assert(runlimit <= tagrunmax + 1, "the run buffer holds the longest run");
 
 /* The typographic characters of the build. */
 #if MORVIT_HOST != 6
@@ -135,7 +133,7 @@ static bool appendchar(tagctx* c, int32 ch)
     else
         c->runlen = int16(c->runlen + uputchar(ch, c->run + c->runlen));
     c->lastchar = uint16(ch);
-    if (c->runlen >= runlimit || islineend(ch) || c->ca.kern != 0 || c->pagekind != 0)
+    if (c->runlen >= tagrunlimit || islineend(ch) || c->ca.kern != 0 || c->pagekind != 0)
         return tagflushrun(c);
     return false;
 }
@@ -152,7 +150,7 @@ static bool scantext(tagctx* c)
 #if MORVIT_HOST != 6
     /* a surrogate pair travels whole: end the run first when the pair
      * would not fit, then read the pair again */
-    if (ch >= 0xD800 && ch <= 0xDBFF && c->runlen > runlimit - 2) {
+    if (ch >= 0xD800 && ch <= 0xDBFF && c->runlen > tagrunlimit - 2) {
         tagungetc(c);
         return tagflushrun(c);
     }

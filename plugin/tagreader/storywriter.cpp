@@ -228,10 +228,10 @@ void storyinsertrun(tagctx* c, xtstoryref story, bool withpara, bool keepformat,
  * caller releases (*text), never cut to a fixed size. Host 6 adds a NUL. */
 static int32 anchortext(const tunit* name, int32 length, tunit** text)
 {
+    if (length > INT32_MAX / int32(sizeof(tunit)) - 2)
+        return -1;
     bool hash = name[0] == '#';
     int32 n = hash ? length : length + 1;
-    if (n > INT32_MAX / int32(sizeof(tunit)) - 1)
-        return -1;
     tunit* t = static_cast<tunit*>(xt.mem.newptr((n + 1) * int32(sizeof(tunit)), 0));
     if (t == nullptr)
         return -1;
@@ -395,7 +395,7 @@ static void putle32(uint8* p, int32 v)
 }
 
 /* Offsets of the story and the positions in the index-entry block. */
-enum : int32 { ixblock_story = 0, ixblock_start = 4, ixblock_end = 8 };
+typedef xtindexlayout<MORVIT_HOST> ixblock;
 
 /* Hands the block to the index service: *pos advances by the units it
  * inserted and the attributes-sent flag is cleared (the story changed
@@ -417,17 +417,17 @@ static bool indexcall(tagctx* c, int32* pos)
  * consumer set to *pos. */
 bool storyindexrange(tagctx* c, xtstoryref story, int32* pos)
 {
-    putle32(c->indexblock + ixblock_story, story);
-    putle32(c->indexblock + ixblock_end, *pos);
+    putle32(c->indexblock + ixblock::story, story);
+    putle32(c->indexblock + ixblock::end, *pos);
     return indexcall(c, pos);
 }
 
 /* storyindexpoint: an index entry at *pos. */
 bool storyindexpoint(tagctx* c, xtstoryref story, int32* pos)
 {
-    putle32(c->indexblock + ixblock_story, story);
-    putle32(c->indexblock + ixblock_start, *pos);
-    putle32(c->indexblock + ixblock_end, *pos);
+    putle32(c->indexblock + ixblock::story, story);
+    putle32(c->indexblock + ixblock::start, *pos);
+    putle32(c->indexblock + ixblock::end, *pos);
     return indexcall(c, pos);
 }
 

@@ -27,7 +27,7 @@ bool tagoptionalletter(tagctx* c, int32 letter);
 /* One character-attribute code (the letter already read: $ a P B I U W O S
  * V / K H + - ~ N G f c z h y k t b n s p, and & h as code 'h' with
  * zeroallowed) on the character target. */
-void tagcharcode(tagctx* c, int32 code, charattrs* target, bool zeroallowed);
+void tagcharattrcode(tagctx* c, int32 code, charattrs* target, bool zeroallowed);
 /* The special character after `\` (the backslash already read). */
 void tagspecialchar(tagctx* c, charattrs* target);
 /* The host font of the name: converted to Windows Latin in 64 bytes (64
@@ -46,9 +46,9 @@ void tagmacrocall(tagctx* c);
 /* The item handler of &! (b 0) and &!2 (b 1). */
 void tagmacrodefitem(tagctx* c, int16 item, int16 sub, void* a, int32 b);
 
-/* ---- handlers whose records later code fills (styletags.cpp,
- * paratags.cpp, boxtags.cpp, tabletags.cpp, markertags.cpp): declared
- * below by the dispatcher's code ---- */
+/* ---- codes that fill records of their own: style sheets, paragraph
+ * formats, boxes, tables, markers (styletags.cpp, paratags.cpp,
+ * boxtags.cpp, tabletags.cpp, markertags.cpp) ---- */
 
 /* The index (from 0) of the document's H&J of that name, -1 when none. */
 int32 taghjid(const tunit* name, xtdocref doc);

@@ -114,6 +114,8 @@ enum : int32 { tagnest_textbox = 11, tagnest_table = 21, tagnest_cell = 25 };
 enum : uint16 { tabflag_anchored = 0x1, tabflag_incell = 0x2, tabflag_intextcell = 0x4 };
 
 constexpr int32 tagrunmax = 255;          /* units of a run before it is ended */
+/* Units a run may hold: host 6 fills the buffer to its last unit. */
+constexpr int32 tagrunlimit = kHostVersion == 6 ? tagrunmax + 1 : tagrunmax;
 constexpr int32 tagtokensize = 256;       /* the argument token, NUL included */
 constexpr int32 tagmainsize = 4096;       /* units of the main buffer */
 constexpr int32 tagreplsize = 16384;      /* units of the replacement buffer */

@@ -15,6 +15,7 @@
 #include "foundation/stream.h"
 #include "host/host.h"
 #include "host/model/document.h"
+#include "support/clipboard.h"
 #include "support/fixture.h"
 #include "support/units.h"
 #include "tagreader/tagctx.h"
@@ -25,23 +26,6 @@ namespace {
 
 constexpr uint32 markedbegin = 0x41495042, markedend = 0x41495022;
 constexpr char16_t softhyphen = kHostVersion == 6 ? u'\x1F' : u'\u00AD';
-
-// The clipboard's Unicode text; "<none>" when it has none.
-std::u16string cliptext()
-{
-    if (!OpenClipboard(nullptr))
-        return u"<busy>";
-    std::u16string t = u"<none>";
-    HANDLE h = GetClipboardData(CF_UNICODETEXT);
-    if (h != nullptr) {
-        const char16_t* p = static_cast<const char16_t*>(GlobalLock(h));
-        if (p != nullptr)
-            t = p;
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return t;
-}
 
 class Output : public PluginTest {
 protected:
@@ -183,6 +167,8 @@ TEST_F(Output, AfterTheEndTheReaderHoldsNothingAndTheContextBeginsAgain)
         outend(ctx);
         EXPECT_EQ(host::livehandles(), handles);
         EXPECT_EQ(host::liveptrs(), ptrs);
+        // no record of the reader keeps a released tab handle
+        EXPECT_EQ(ctx->reader->pa.tabs.tabs, 0u);
     }
     // the second output replaced "Hey\rt"
     EXPECT_EQ(st().text(), u"Hey\rtherehere brave world");

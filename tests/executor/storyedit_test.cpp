@@ -9,28 +9,12 @@
 #include "foundation/hostapi.h"
 #include "host/host.h"
 #include "host/model/document.h"
+#include "support/clipboard.h"
 #include "support/fixture.h"
 #include "support/units.h"
 #include "win/winstandin.h"
 
 namespace {
-
-// The clipboard's Unicode text; "<none>" when it has none.
-std::u16string cliptext()
-{
-    if (!OpenClipboard(nullptr))
-        return u"<busy>";
-    std::u16string t = u"<none>";
-    HANDLE h = GetClipboardData(CF_UNICODETEXT);
-    if (h != nullptr) {
-        const char16_t* p = static_cast<const char16_t*>(GlobalLock(h));
-        if (p != nullptr)
-            t = p;
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return t;
-}
 
 class StoryEdit : public PluginTest {
 protected:

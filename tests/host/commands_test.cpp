@@ -64,6 +64,16 @@ TEST_F(HostCommands, CutPutsTheSelectionOnTheClipboard)
     EXPECT_EQ(st->selstart(), 6);
     EXPECT_EQ(st->selend(), 6);
     EXPECT_FALSE(winclipboardopen());
+    // a selection that starts inside an item takes the whole item; the
+    // caret stands where the removed text began
+    ASSERT_EQ(st->insertitem(6, 0x41495022, data, 1), 0); // 6, 7
+    st->select(7, 10);
+    EXPECT_EQ(c.run(hostcmd_cut), 0);
+    EXPECT_EQ(clipboard(), u"wo");
+    EXPECT_EQ(st->text(), u"Hello rld");
+    EXPECT_EQ(st->selstart(), 6);
+    EXPECT_EQ(st->selend(), 6);
+    ASSERT_EQ(st->insert(6, u"wo", nullptr), 0);
     // nothing selected, an unknown command, no current story: refused
     EXPECT_EQ(c.run(hostcmd_cut), -43);
     EXPECT_EQ(c.run(205), -43);

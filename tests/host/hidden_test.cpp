@@ -2,6 +2,7 @@
 // them forward and backward with limits and codes (anchored items as code
 // 1), the end of an item's data, reading the data and removing pairs.
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +85,8 @@ TEST_F(HostHidden, FindForwardAndBackwardWithLimitsAndCodes)
         {"back: by code", 14, hidden_backward, kbegin, 0, 1, 2, kbegin},
         {"back: limit at it", 14, hidden_backward, kbegin, 2, 1, 2, kbegin},
         {"back: limit past it", 14, hidden_backward, kbegin, 3, 0, -1, 0},
+        {"from the lowest position", INT32_MIN, hidden_forward, 0, INT32_MAX, 1, 2, kbegin},
+        {"back from the highest", INT32_MAX, hidden_backward, kend, INT32_MIN, 1, 5, kend},
     };
     for (const findcase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +115,7 @@ TEST_F(HostHidden, ExtentAndData)
     EXPECT_EQ(h.extent(s, 11, hidden_forward, extent_data), -1); // anchored: no hidden item
     EXPECT_EQ(h.extent(s, 6, hidden_backward, extent_data), -1);
     EXPECT_EQ(h.extent(s + 50, 6, hidden_forward, extent_data), -1);
+    EXPECT_EQ(h.extent(s, INT32_MIN, hidden_forward, extent_data), -1);
 
     uint8_t buf[8];
     std::memset(buf, 0xEE, sizeof buf);
@@ -149,7 +153,7 @@ TEST_F(HostHidden, RemovesPairsInARange)
     EXPECT_EQ(h.removepairs(s, 3, 6, kbegin, kend), 3);
     EXPECT_EQ(st->length(), 15);
     // the whole story: the outer pair goes; the lone begin and the anchored item stay
-    EXPECT_EQ(h.removepairs(s, 0, 15, kbegin, kend), 5);
+    EXPECT_EQ(h.removepairs(s, INT32_MIN, INT32_MAX, kbegin, kend), 5);
     EXPECT_EQ(st->text(), u"abcde\uFFFC\uFFFC\uFFFC\uFFFCf");
     EXPECT_EQ(st->kindat(8), host::posk_hidden);
     EXPECT_EQ(h.removepairs(s, 0, 15, kbegin, kend), 0);

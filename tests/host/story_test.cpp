@@ -362,11 +362,13 @@ void compare(const story& st, const naive& m, int step)
 {
     SCOPED_TRACE(testing::Message() << "step " << step);
     ASSERT_EQ(st.text(), m.units);
+    int32 para = 0;
     for (int32 p = 0; p < m.len(); ++p) {
         ASSERT_EQ(st.charat(p), m.fmts[size_t(p)]) << "attributes at " << p;
         ASSERT_EQ(st.linkat(p), m.links[size_t(p)]) << "link at " << p;
         ASSERT_EQ(st.kindat(p), m.kinds[size_t(p)]) << "kind at " << p;
-        ASSERT_EQ(st.paragraphof(p), m.paraof(p)) << "paragraph of " << p;
+        ASSERT_EQ(st.paragraphof(p), para) << "paragraph of " << p;
+        para += m.units[size_t(p)] == u'\r';
     }
     if (m.len() == 0) {
         ASSERT_EQ(st.charat(0), m.empty);
@@ -393,17 +395,20 @@ TEST(StoryEngine, RandomEditsMatchANaiveModel)
     auto pick = [&](int32 n) { return int32(rng() % uint32(n)); };
     const charformat formats[] = {fmt(0), fmt(1), fmt(2, 1), fmt(3, 4)};
     const paraformat paras[] = {pfmt(0), pfmt(1), pfmt(2, {{0, 0, u' ', 0, 5 << 16}})};
-    const std::u16string pieces[] = {u"a", u"bc", u"\r", u"d\re", u"fghij", u"\r\r"};
+    // the long piece makes the buffers grow while the gap is inside them
+    const std::u16string pieces[] = {u"a",     u"bc",   u"\r", u"d\re",
+                                     u"fghij", u"\r\r", u"k\rl\rm\rn\ro\rp\rq\rr\rs\rt\ru"};
     for (int round = 0; round < 4; ++round) {
         story st;
         naive m;
         for (int step = 0; step < 1500; ++step) {
             int32 len = m.len();
+            // mostly short ranges, so the story grows to hundreds of units
             int32 p = pick(len + 1);
-            int32 q = pick(len + 1);
-            switch (pick(11)) {
+            int32 q = pick(4) != 0 ? std::min(len, p + pick(6)) : pick(len + 1);
+            switch (pick(12)) {
             case 0: case 1: case 2: { // text, with or without a record
-                const std::u16string& u = pieces[pick(6)];
+                const std::u16string& u = pieces[pick(7)];
                 const charformat* f = pick(2) ? &formats[pick(4)] : nullptr;
                 bool ok = m.insert(p, u, f);
                 ASSERT_EQ(st.insert(p, u, f), ok ? 0 : -43) << step;
@@ -411,7 +416,7 @@ TEST(StoryEngine, RandomEditsMatchANaiveModel)
             }
             case 3: // at the caret, as an import writes
                 if (m.ss == m.se) {
-                    const std::u16string& u = pieces[pick(6)];
+                    const std::u16string& u = pieces[pick(7)];
                     bool ok = m.insert(m.ss, u, nullptr);
                     ASSERT_EQ(st.insert(st.selstart(), u, nullptr), ok ? 0 : -43) << step;
                 }
@@ -427,8 +432,14 @@ TEST(StoryEngine, RandomEditsMatchANaiveModel)
                 break;
             case 7: { // one attribute by code on the selection or the caret
                 int32 v = pick(8);
-                ASSERT_EQ(st.setcharattr(charattr_face, v), 0);
-                auto apply = [&](charformat& f) { f.face = v == 0 ? 0 : uint16(f.face ^ v); };
+                bool face = pick(2) != 0;
+                ASSERT_EQ(st.setcharattr(face ? charattr_face : charattr_font, v), 0);
+                auto apply = [&](charformat& f) {
+                    if (face)
+                        f.face = v == 0 ? 0 : uint16(f.face ^ v);
+                    else
+                        f.font = int16(v);
+                };
                 if (m.ss == m.se)
                     apply(m.caret);
                 else
@@ -470,6 +481,13 @@ TEST(StoryEngine, RandomEditsMatchANaiveModel)
                 st.applylink(p, q, id);
                 for (int32 i = std::min(p, q); i < std::max(p, q); ++i)
                     m.links[size_t(i)] = id;
+                break;
+            }
+            case 11: { // attributes over a range
+                const charformat& f = formats[pick(4)];
+                st.setchar(std::min(p, q), std::max(p, q), f);
+                for (int32 i = std::min(p, q); i < std::max(p, q); ++i)
+                    m.fmts[size_t(i)] = f;
                 break;
             }
             }

@@ -346,7 +346,7 @@ TEST_F(Dispatch, HJsAreFoundByName)
         {"the first one", u"<*h\"Standard\">", 1, 0, {}},
         {"names are exact", u"<*h\"tight\">", 0, 7, {tagerr_hj}},
         {"unknown", u"<*h\"Loose\">", 0, 7, {tagerr_hj}},
-        {"$: the style's H&J", u"<*h$>", 1, 1, {}},
+        {"$: the style's H&J (host 6 fetches none: Standard)", u"<*h$>", 1, h6 ? 0 : 1, {}},
         {"$: Standard when the style's cannot be had", u"<*h$>", 5, 0, {}},
         {"a line end in the argument", u"<*h\"Tig\rht\">", 0, 7, {tagerr_lineend}},
     };

@@ -1,10 +1,11 @@
 // The reader on hostile input: generated texts of random units and of the
-// pieces that stress tags, arguments, translations and runs, under every
-// option word and with starts that keep the state; random sequences of the
-// structural actions posted straight to the protocol; the list parser and
-// the argument readers on random text. Every step must keep the context
-// consistent, every source must end with action 32 within a bounded number
-// of actions, and freeing the context must release all it took.
+// pieces that stress tags, the dispatcher's codes, arguments, translations
+// and runs, under every option word and with starts that keep the state;
+// random sequences of the structural actions posted straight to the
+// protocol; the list parser and the argument readers on random text. Every
+// step must keep the context consistent, every source must end with action
+// 32 within a bounded number of actions, and freeing the context must
+// release all it took.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "foundation/hostapi.h"
 #include "host/host.h"
+#include "host/model/document.h"
 #include "support/rng.h"
 #include "tagreader/tagargs.h"
 #include "tagreader/tagtest.h"
@@ -100,6 +102,48 @@ std::u16string unit(int32 u)
     return std::u16string(1, char16_t(u));
 }
 
+// Codes of the dispatcher, whole and cut short: paragraph codes, first
+// baseline and masters, the extension codes, raw markers, comments,
+// continuations, encoding and version, markers, index entries, anchors.
+std::u16string dispatchcode(rng& r)
+{
+    static const char16_t* const codes[] = {
+        u"*L", u"*C", u"*R", u"*J", u"*F", u"*h\"Standard\"", u"*h\"Tight\"", u"*h$", u"*h",
+        u"*kn1", u"*kn0", u"*kn$", u"*kt(1,2)", u"*d(2,3)", u"*p(1pt,2pt,,3)", u"*ra(1pt,\"x\")",
+        u"*rb(", u"*t(10pt,0,\" \")", u"*t", u"*k", u"*r", u"*", u"^f(1,2)", u"^f", u"^m2",
+        u"^mpf\"Body\"", u"^m", u"^", u"&m1", u"&mp2", u"&mf$", u"&mpf\"b-body\"",
+        u"&m\"Nobody\"", u"&m\"40000\"", u"&m\"-3\"", u"&m", u"&o(1,2)", u"&g(1,2)", u"&h0",
+        u"&nb(1)", u"&nbu2(", u"&pb(1,\"a\")", u"&pbu2", u"&lb(", u"&lbu(1)", u"&tb(1,(2,3))",
+        u"&tbu2(", u"&te", u"&ts(", u"&tsu(1)", u"&tse", u"&trs(1)", u"&tre", u"&tcs(", u"&tcp(1)",
+        u"&tce", u"&tr", u"&tc", u"&ts", u"&t", u"&Cs", u"&Ce(a,P)", u"&Cb(1,\"d\")", u"&Ys",
+        u"&Ye(1,\"n\",2)", u"&Yb(\"n\")", u"&Ya\"x\"", u"&C", u"&Y", u"&", u"&>", u"#", u"#raw",
+        u"'", u"'c\\'m'", u"'\\", u":", u":\r", u":\r\n", u"e", u"e0", u"e5", u"e8", u"e9", u"e$",
+        u"v", u"v1.5", u"v7", u"v99999", u"x", u"A(x,AIPD,\"q\")[n]", u"A(", u"A(x,AIPD)", u"XO",
+        u"XC,a,b", u"XI,(1,2)", u"X", u"w\"a\"", u"w", u"@Emph:fz", u"@", u"o(\"liga\")", u"Q",
+    };
+    switch (r.below(8)) {
+    case 0: { // tables nested to the limit and beyond
+        std::u16string s;
+        for (int32 n = 7 + r.below(4); n > 0; --n)
+            s += u"<&ts>";
+        return s;
+    }
+    case 1: // a raw marker beyond its capacity
+        return u"<#" + std::u16string(size_t(2040 + r.below(20)), u'm') + u">";
+    default: { // a few codes, in a tag or loose
+        std::u16string s = r.chance(70) ? u"<" : u"";
+        for (int32 n = 1 + r.below(3); n > 0; --n) {
+            s += codes[r.below(int32(std::size(codes)))];
+            if (r.chance(20))
+                s += u" ";
+        }
+        if (r.chance(70))
+            s += u">";
+        return s;
+    }
+    }
+}
+
 // The pieces that texts are made of.
 std::u16string piece(rng& r)
 {
@@ -116,7 +160,11 @@ std::u16string piece(rng& r)
         u"<&tte(\U0001F600,\\#U+D800)>", u"<&tte(<,&)>", u"<&tte(x,<&+>)>", u"<&tte(y,<&tte(y,z)>)>",
         u"<<>", u"<>", u"<\t >", u"<\r>", u"\x7F", u"\x1F", u"\x10", u"a", u"b", u"x", u"y",
     };
-    switch (r.below(11)) {
+    switch (r.below(14)) {
+    case 11:
+    case 12:
+    case 13:
+        return dispatchcode(r);
     case 4: // a lone surrogate
         return lone[r.below(int32(std::size(lone)))];
     case 0: { // random units
@@ -176,6 +224,7 @@ protected:
                 *count = r.below(size + 6) - 5;
         };
         int32 start = 0, count = 0;
+        xtdocref doc = r.chance(25) ? -1 : xt.doc.curdoc(); // now and then no document
 #if MORVIT_HOST != 6
         if (how == 0) {
             units.assign(t.begin(), t.end());
@@ -183,7 +232,7 @@ protected:
             if (keep)
                 tagcontinuechars(c, options, units.data(), start, count);
             else
-                tagstartchars(c, options, units.data(), start, count, false, xt.doc.curdoc());
+                tagstartchars(c, options, units.data(), start, count, false, doc);
             return;
         }
 #endif
@@ -200,7 +249,7 @@ protected:
             return;
         }
 #endif
-        tagstartbytes(c, options, bytes.data(), start, count, keep, xt.doc.curdoc());
+        tagstartbytes(c, options, bytes.data(), start, count, keep, doc);
     }
 
     // Opens levels straight through the protocol before the text is read,
@@ -250,11 +299,15 @@ protected:
 
 // Generated texts, each read through several starts in one context (full
 // ones and ones that keep the state), every option word, three ways of
-// handing the text over, sometimes inside levels opened beforehand or with
-// the memory running out.
+// handing the text over, with or without a document, sometimes inside
+// levels opened beforehand or with the memory running out.
 TEST_F(Robust, GeneratedTextsEndCleanly)
 {
     rng r(20240611);
+    // a document with two masters and two H&Js for the codes that name them
+    host::document& doc = host::newdocument();
+    host::addmaster(doc, u"B-Body", u"Body");
+    host::addhj(doc, {9, u"Tight"});
     for (int32 run = 0; run < 60; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int32 handles = host::livehandles(), ptrs = host::liveptrs();

@@ -465,6 +465,11 @@ TEST_F(StoryWriter, RefusedAnchorsChangeNothing)
     pos = 5;
     EXPECT_FALSE(storyaddanchor(m.data(), int32(m.size()), story, &pos));
     EXPECT_EQ(pos, 5);
+
+    // a length no name with its number sign can have
+    pos = 0;
+    EXPECT_FALSE(storyaddanchor(m.data(), INT32_MAX, story, &pos));
+    EXPECT_EQ(pos, 0);
     EXPECT_EQ(host::livestrings(), strings);
 }
 
