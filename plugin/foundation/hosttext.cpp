@@ -451,9 +451,12 @@ int32 findcolorbyname(xtdocref doc, const char* name, int32 arg)
     return result == 0 ? id : int32(color_none);
 }
 
-/* getfontname: the font's name converted to 8-bit text into buf (256
- * bytes, emptied first); the host's result. */
-int32 getfontname(int16 font, char* buf)
+/* A host call that fills a name into a filled string. */
+typedef int32 (*namefill)(xthfstr out, int32 what, int32 a, int32 b);
+
+/* The name the call fills, converted to 8-bit text into buf (256 bytes,
+ * emptied first); the call's result. */
+static int32 filledname(char* buf, namefill fill, int32 what, int32 a, int32 b)
 {
     if (buf != nullptr)
         buf[0] = 0;
@@ -462,7 +465,7 @@ int32 getfontname(int16 font, char* buf)
     if (f == nullptr)
         return result != 0 ? result : int32(xtnomem);
     if (result == 0) {
-        result = xt.font.name(font, f);
+        result = fill(f, what, a, b);
         if (result == 0 && buf != nullptr)
             cstrfromhstr(buf, 256, xt.hfstr.string(f));
     }
@@ -470,23 +473,26 @@ int32 getfontname(int16 font, char* buf)
     return result;
 }
 
-/* getcolorname: the colour's name converted to 8-bit text into buf (256
- * bytes, emptied first); the host's result. */
+static int32 fillfontname(xthfstr out, int32 font, int32, int32)
+{
+    return xt.font.name(int16(font), out);
+}
+
+static int32 fillcolorname(xthfstr out, int32 color, int32 a, int32 b)
+{
+    return xt.color.name(color, a, b, out);
+}
+
+/* getfontname: the font's name as 8-bit text into buf (256 bytes). */
+int32 getfontname(int16 font, char* buf)
+{
+    return filledname(buf, fillfontname, font, 0, 0);
+}
+
+/* getcolorname: the colour's name as 8-bit text into buf (256 bytes). */
 int32 getcolorname(int32 color, int32 a, int32 b, char* buf)
 {
-    if (buf != nullptr)
-        buf[0] = 0;
-    xthfstr f = nullptr;
-    int32 result = xt.hfstr.newempty(&f);
-    if (f == nullptr)
-        return result != 0 ? result : int32(xtnomem);
-    if (result == 0) {
-        result = xt.color.name(color, a, b, f);
-        if (buf != nullptr)
-            cstrfromhstr(buf, 256, xt.hfstr.string(f));
-    }
-    xt.hfstr.release(f);
-    return result;
+    return filledname(buf, fillcolorname, color, a, b);
 }
 
 /* findfontbyname: looks the font up by the 8-bit name in the 256-byte
