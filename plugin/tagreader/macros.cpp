@@ -36,44 +36,15 @@ static bool tagmacrostore(tagctx* c, const tunit* name, int32 namelen, const tun
                           int32 bodylen, tunit sep)
 {
     tagmacros& m = c->macros;
-    if (m.store == 0) {
+    if (m.store == 0)
         m.storefirst = -1;
-        m.storefree = 0;
-        m.store = xt.mem.newhandle(initialstore, 0);
-        if (m.store == 0) {
-            c->error = tagerr_macromem;
-            return false;
-        }
-        m.storefree = initialstore;
-    }
-    int32 size = entrysize(namelen, bodylen);
-    int32 total = xt.mem.gethandlesize(m.store);
-    if (total <= 0 || m.storefree < 0 || m.storefree > total) {
-        c->error = tagerr_macromem;
-        return false;
-    }
-    /* the doublings are added up first, so that a failed resize leaves the
-     * store as it was */
-    int32 grown = total, freebytes = m.storefree;
-    while (freebytes < size) {
-        if (grown > maxstore / 2) {
-            c->error = tagerr_macromem;
-            return false;
-        }
-        freebytes += grown;
-        grown *= 2;
-    }
-    if (grown != total && xt.mem.sethandlesize(m.store, grown) != 0) {
-        c->error = tagerr_macromem;
-        return false;
-    }
-    uint8* base = static_cast<uint8*>(xt.mem.handleaddr(m.store));
+    int32 at = 0;
+    uint8* base = tagstoreroom(&m.store, &m.storefree, entrysize(namelen, bodylen), initialstore,
+                               maxstore, &at);
     if (base == nullptr) {
         c->error = tagerr_macromem;
         return false;
     }
-    m.storefree = freebytes;
-    int32 at = grown - m.storefree;
     macrohead h{m.storefirst, namelen, bodylen};
     uint8* p = base + at;
     std::memcpy(p, &h, sizeof h);
@@ -84,7 +55,7 @@ static bool tagmacrostore(tagctx* c, const tunit* name, int32 namelen, const tun
     p += size_t(bodylen) * sizeof(tunit);
     std::memcpy(p, &sep, sizeof sep);
     m.storefirst = at;
-    m.storefree -= size;
+    m.storefree -= entrysize(namelen, bodylen);
     return true;
 }
 

@@ -431,6 +431,14 @@ void tagsnapshot(tagctx* c);
 bool tagsnaprestore(tagctx* c);
 void tagsnapfree(tagctx* c);
 bool tagtransinit(tagctx* c);
+/* Room for size bytes at the end of a store (a handle) that grows by
+ * doubling, made with initial bytes when there is none. The doublings
+ * are added up first, so a failed resize leaves the store as it was; it
+ * never grows past limit bytes. OUT: *at, the room's offset; *freebytes
+ * is kept (the caller takes size off it once the room is filled). The
+ * store's address, or null without memory. */
+uint8* tagstoreroom(xthandle* store, int32* freebytes, int32 size, int32 initial, int32 limit,
+                    int32* at);
 /* An entry: key and replacement lengths, then the key's and the
  * replacement's units. */
 struct tagtransentry {

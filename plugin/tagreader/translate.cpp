@@ -68,6 +68,36 @@ bool tagtransinit(tagctx* c)
     return true;
 }
 
+uint8* tagstoreroom(xthandle* store, int32* freebytes, int32 size, int32 initial, int32 limit,
+                    int32* at)
+{
+    if (*store == 0) {
+        *freebytes = 0;
+        *store = xt.mem.newhandle(initial, 0);
+        if (*store == 0)
+            return nullptr;
+        *freebytes = initial;
+    }
+    int32 total = xt.mem.gethandlesize(*store);
+    if (total <= 0 || *freebytes < 0 || *freebytes > total || size < 0)
+        return nullptr;
+    int32 grown = total, room = *freebytes;
+    while (room < size) {
+        if (grown > limit / 2)
+            return nullptr;
+        room += grown;
+        grown *= 2;
+    }
+    if (grown != total && xt.mem.sethandlesize(*store, grown) != 0)
+        return nullptr;
+    uint8* base = static_cast<uint8*>(xt.mem.handleaddr(*store));
+    if (base == nullptr)
+        return nullptr;
+    *freebytes = room;
+    *at = grown - room;
+    return base;
+}
+
 /* tagtransadd: copies the entry into the store, growing it by doubling,
  * and links it in after every entry whose key is as long or longer. */
 bool tagtransadd(tagctx* c, const tagtransentry* e)
@@ -79,16 +109,8 @@ bool tagtransadd(tagctx* c, const tagtransentry* e)
     if (c->transstore == 0 && !tagtransinit(c))
         return false;
     int32 size = entrysize(e->keylen, e->repllen);
-    int32 total = xt.mem.gethandlesize(c->transstore);
-    if (total <= 0 || c->transfree < 0 || c->transfree > total)
-        return false;
-    while (c->transfree < size) {
-        if (total > INT32_MAX / 2 || xt.mem.sethandlesize(c->transstore, total * 2) != 0)
-            return false;
-        c->transfree += total;
-        total *= 2;
-    }
-    uint8* base = static_cast<uint8*>(xt.mem.handleaddr(c->transstore));
+    int32 at = 0;
+    uint8* base = tagstoreroom(&c->transstore, &c->transfree, size, initialstore, INT32_MAX, &at);
     if (base == nullptr)
         return false;
     int32 prev = -1, cur = c->transfirst;
@@ -99,7 +121,6 @@ bool tagtransadd(tagctx* c, const tagtransentry* e)
         prev = cur;
         cur = h.next;
     }
-    int32 at = total - c->transfree;
     transhead nh{cur, e->keylen, e->repllen};
     std::memcpy(base + at, &nh, sizeof nh);
     uint8* text = base + at + sizeof nh;
