@@ -19,6 +19,9 @@ static bool viewservice(void)
     return kHostVersion != 6 && xt.hasview;
 }
 
+/* Page information where there is none. */
+constexpr pageinforec nopageinfo{-1, -1, -1, -1, -1};
+
 static bool islineend(int32 unit)
 {
     return unit == 11 || unit == 12 || unit == 13;
@@ -79,7 +82,7 @@ void outbegin(outctx* ctx, xtboxref box, int32 start, int32 end, bool cut)
     ctx->parastart = start;
     ctx->box = box;
     ctx->markedcount = 0;
-    ctx->masterplace = pageinforec{-1, -1, -1, -1, -1};
+    ctx->masterplace = nopageinfo;
     ctx->doc = curdocid();
     tagstartbytes(c, 0, nullptr, 0, 0, false, ctx->doc);
     c->resolver = outfindfile;
@@ -194,7 +197,7 @@ void outpageinfo(outctx* ctx, pageinforec* out, xtboxref* box)
     pageinforec info{-1, -1, -1, -1, -1};
     xtboxref shown = 0;
     if (pageinfoat(ctx->box, ctx->pos, &info, &shown) != 0) {
-        info = pageinforec{-1, -1, -1, -1, -1};
+        info = nopageinfo;
         shown = 0;
     }
     if (out != nullptr)
@@ -248,22 +251,31 @@ int16 outfindfile(filespec* out, const char* name, tagctx* reader)
 
 /* ---- text ---- */
 
-/* Writes one piece of plain text that ends at a line end or at the end of
- * the text. */
-static void writepiece(outctx* ctx, const tunit* piece, int32 n)
+/* Writes n units at the insertion point: through font cycling when it is
+ * on (the attributes sent first unless the story's format is kept), else
+ * as one run. A piece that ends a line gets the caret first, the
+ * paragraph attributes with it, and starts the next paragraph. */
+static void writeunits(outctx* ctx, const tunit* text, int32 n, bool lineend, bool keepformat)
 {
-    bool lineend = islineend(piece[n - 1]);
     if (lineend)
         caretatpos(ctx);
     if (fontcycling(ctx)) {
-        outsendattrs(ctx, lineend, false);
-        outfontcycle(ctx, piece, n);
+        if (!keepformat)
+            outsendattrs(ctx, lineend, false);
+        outfontcycle(ctx, text, n);
         ctx->pos += n;
     } else {
-        storyinsertrun(ctx->reader, ctx->story, lineend, false, &ctx->pos, n, piece);
+        storyinsertrun(ctx->reader, ctx->story, lineend, keepformat, &ctx->pos, n, text);
     }
     if (lineend)
         ctx->parastart = ctx->pos;
+}
+
+/* Writes one piece of plain text that ends at a line end or at the end of
+ * the text; the keep-story-format flag plays no part in plain text. */
+static void writepiece(outctx* ctx, const tunit* piece, int32 n)
+{
+    writeunits(ctx, piece, n, islineend(piece[n - 1]), false);
 }
 
 /* Plain text: in pieces that each end just after a line end, so each line
@@ -347,22 +359,8 @@ static void fetchstyles(outctx* ctx)
 static void writerun(outctx* ctx, bool keepformat)
 {
     tagctx* c = ctx->reader;
-    int32 n = c->runlen;
-    if (n <= 0)
-        return;
-    bool lineend = c->lineend != 0;
-    if (lineend)
-        caretatpos(ctx);
-    if (fontcycling(ctx)) {
-        if (!keepformat)
-            outsendattrs(ctx, lineend, false);
-        outfontcycle(ctx, c->run, n);
-        ctx->pos += n;
-    } else {
-        storyinsertrun(c, ctx->story, lineend, keepformat, &ctx->pos, n, c->run);
-    }
-    if (lineend)
-        ctx->parastart = ctx->pos;
+    if (c->runlen > 0)
+        writeunits(ctx, c->run, c->runlen, c->lineend != 0, keepformat);
 }
 
 /* Styled text: read through the reader, whose text runs, index entries,
@@ -383,11 +381,9 @@ static void writestyled(outctx* ctx, const tunit* text, int32 length, bool tags,
         case tagact_text:
             writerun(ctx, keepformat);
             break;
-        case tagact_indexopen: {
-            int32 at = ctx->pos;
-            std::memcpy(c->indexblock + xtindexlayout<MORVIT_HOST>::start, &at, sizeof at);
+        case tagact_indexopen:
+            tagindexput(c, xtindexlayout<MORVIT_HOST>::start, ctx->pos);
             break;
-        }
         case tagact_indexclose:
             storyindexrange(c, ctx->story, &ctx->pos);
             break;

@@ -154,10 +154,7 @@ void outparaformat(outctx* ctx, int32 styleid, const paraattrs* pa, uint16 tabco
     if (last != nullptr && last->payload != nullptr) {
         outparapayload* p = static_cast<outparapayload*>(last->payload);
         if (last != ctx->tail && last->next == ctx->tail && ctx->tail->kind == outcmd_char) {
-            p->styleid = styleid;
-            p->pa = pa;
-            p->tabcount = tabcount;
-            p->tabs = tabs;
+            *p = outparapayload{styleid, pa, tabcount, tabs};
             return;
         }
         if (p->styleid == styleid && recsequal(p->pa, pa) && p->tabcount == tabcount &&
@@ -167,10 +164,7 @@ void outparaformat(outctx* ctx, int32 styleid, const paraattrs* pa, uint16 tabco
     outparapayload* p = static_cast<outparapayload*>(outalloc(sizeof(outparapayload), false));
     if (p == nullptr)
         return;
-    p->styleid = styleid;
-    p->pa = pa;
-    p->tabcount = tabcount;
-    p->tabs = tabs;
+    *p = outparapayload{styleid, pa, tabcount, tabs};
     outenqueue(ctx, outcmd_para, p);
     /* a flush inside the queueing leaves nothing to remember */
     ctx->lastpara = ctx->tail != nullptr && ctx->tail->payload == p ? ctx->tail : nullptr;
@@ -185,8 +179,7 @@ void outcharformat(outctx* ctx, int32 styleid, const charattrs* ca)
     if (last != nullptr && last->payload != nullptr) {
         outcharpayload* p = static_cast<outcharpayload*>(last->payload);
         if (last == ctx->tail) {
-            p->styleid = styleid;
-            p->ca = ca;
+            *p = outcharpayload{styleid, ca};
             return;
         }
         if (p->styleid == styleid && recsequal(p->ca, ca))
@@ -195,8 +188,7 @@ void outcharformat(outctx* ctx, int32 styleid, const charattrs* ca)
     outcharpayload* p = static_cast<outcharpayload*>(outalloc(sizeof(outcharpayload), false));
     if (p == nullptr)
         return;
-    p->styleid = styleid;
-    p->ca = ca;
+    *p = outcharpayload{styleid, ca};
     outenqueue(ctx, outcmd_char, p);
     ctx->lastchar = ctx->tail != nullptr && ctx->tail->payload == p ? ctx->tail : nullptr;
 }
@@ -246,20 +238,9 @@ void outanchor(outctx* ctx, const tunit* name, int32 length)
     outenqueue(ctx, outcmd_anchor, p);
 }
 
-/* outmarker: queues a hidden item without data. */
-void outmarker(outctx* ctx, uint32 code)
-{
-    outhiddenpayload* p = static_cast<outhiddenpayload*>(outalloc(sizeof(outhiddenpayload), false));
-    if (p == nullptr)
-        return;
-    p->code = code;
-    p->length = 0;
-    p->data = nullptr;
-    outenqueue(ctx, outcmd_marker, p);
-}
-
-/* outhidden: queues a hidden item with length bytes of data (copied). */
-void outhidden(outctx* ctx, uint32 code, const void* data, int32 length)
+/* Queues a hidden item of the kind (a marker, or an item with length
+ * bytes of data, copied). */
+static void queuehidden(outctx* ctx, int32 kind, uint32 code, const void* data, int32 length)
 {
     if (length < 0 || data == nullptr)
         length = 0;
@@ -276,7 +257,19 @@ void outhidden(outctx* ctx, uint32 code, const void* data, int32 length)
             return;
         }
     }
-    outenqueue(ctx, outcmd_hidden, p);
+    outenqueue(ctx, kind, p);
+}
+
+/* outmarker: queues a hidden item without data. */
+void outmarker(outctx* ctx, uint32 code)
+{
+    queuehidden(ctx, outcmd_marker, code, nullptr, 0);
+}
+
+/* outhidden: queues a hidden item with length bytes of data (copied). */
+void outhidden(outctx* ctx, uint32 code, const void* data, int32 length)
+{
+    queuehidden(ctx, outcmd_hidden, code, data, length);
 }
 
 /* Appends n units to the plain text command, growing its buffer by

@@ -3,35 +3,20 @@
  * handled yet: every query answers failure and nothing is changed. */
 #include "executor/output.h"
 
-/* setmasterat: applies master to the page (or spread) of pos in the box's
- * story. 0 done; -1 the story's box not found again; -2 not on a page; -3
- * the master not applied (always, for now). */
-int32 setmasterat(xtboxref* box, xtstoryref* story, int32 pos, int32 master, bool firstonly,
-                  bool pageonly, pageinforec* place)
+/* setmasterat: applies the master to the page (or spread) of the position
+ * in the box's story. 0 done; -1 the story's box not found again; -2 not
+ * on a page; -3 the master not applied (always, for now). */
+int32 setmasterat(xtboxref*, xtstoryref*, int32, int32, bool, bool, pageinforec*)
 {
-    (void)box;
-    (void)story;
-    (void)pos;
-    (void)master;
-    (void)firstonly;
-    (void)pageonly;
-    (void)place;
     return -3;
 }
 
-/* pageinfoat: the page information of pos and the box of the chain that
- * shows it; 0, or -1 when there is none (always, for now). */
-int32 pageinfoat(xtboxref box, int32 pos, pageinforec* out, xtboxref* outbox)
+/* pageinfoat: the page information of the position and the box of the
+ * chain that shows it; 0, or -1 when there is none (always, for now). */
+int32 pageinfoat(xtboxref, int32, pageinforec*, xtboxref*)
 {
-    (void)box;
-    (void)pos;
-    (void)out;
-    (void)outbox;
     return -1;
 }
 
 /* anchorgeometry: readies the box record's geometry for anchoring. */
-void anchorgeometry(boxrec* rec)
-{
-    (void)rec;
-}
+void anchorgeometry(boxrec*) {}

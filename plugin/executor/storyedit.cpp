@@ -149,11 +149,8 @@ int32 hiddenitemextent(xtstoryref story, int32 pos, int32 direction, int32 kind)
 
 /* anchorboxcopy: places a copy of the box record as an anchored box at
  * pos. Box records are not handled yet: no box is placed (0). */
-xtboxref anchorboxcopy(boxrec* rec, int32 a, int32 pos)
+xtboxref anchorboxcopy(boxrec*, int32, int32)
 {
-    (void)rec;
-    (void)a;
-    (void)pos;
     return 0;
 }
 

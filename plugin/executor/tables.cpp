@@ -4,15 +4,9 @@
  * output goes into the story, and a cell move does nothing. */
 #include "executor/output.h"
 
-/* outtablebegin: the table start of cmd and the later ones of its queue. */
-void outtablebegin(outctx* ctx, outcmd* cmd)
-{
-    (void)ctx;
-    (void)cmd;
-}
+/* outtablebegin: the table start of the command and the later ones of its
+ * queue. */
+void outtablebegin(outctx*, outcmd*) {}
 
 /* outcellmove: closes the open cell and opens the next one. */
-void outcellmove(outctx* ctx)
-{
-    (void)ctx;
-}
+void outcellmove(outctx*) {}

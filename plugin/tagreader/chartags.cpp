@@ -465,18 +465,6 @@ static bool specialof(tagctx* c, int32 code, int32* ch, bool* nobreak)
     return false;
 }
 
-/* Appends the character to the run as the build's units and makes it the
- * last character; false when the run has no room for it. */
-static bool runput(tagctx* c, int32 ch)
-{
-    int32 need = kHostVersion != 6 && ch > 0xFFFF ? 2 : 1;
-    if (c->runlen + need > tagrunlimit)
-        return false;
-    c->runlen = int16(c->runlen + uputchar(ch, c->run + c->runlen));
-    c->lastchar = uint16(ch);
-    return true;
-}
-
 /* tagspecialchar: an optional `!` (no-break for one character), then the
  * code of the special character. */
 void tagspecialchar(tagctx* c, charattrs* target)
@@ -499,7 +487,7 @@ void tagspecialchar(tagctx* c, charattrs* target)
         c->error = tagerr_unknowncode;
         return;
     }
-    if (ch == -2 || !runput(c, ch))
+    if (ch == -2 || !tagrunput(c, ch))
         return;
     /* the no-break bit for this character only: the scan loop clears it
      * again before the next run. It belongs to the current attributes; a

@@ -75,6 +75,16 @@ bool tagoptionalletter(tagctx* c, int32 letter)
     return false;
 }
 
+bool tagrunput(tagctx* c, int32 ch)
+{
+    int32 need = kHostVersion != 6 && ch > 0xFFFF ? 2 : 1;
+    if (c->runlen + need > tagrunlimit)
+        return false;
+    c->runlen = int16(c->runlen + uputchar(ch, c->run + c->runlen));
+    c->lastchar = uint16(ch);
+    return true;
+}
+
 /* ---- targets ---- */
 
 /* The records a code acts on, by the style-definition state: the current
@@ -107,9 +117,7 @@ static void listaction(tagctx* c, bool ok, int32 action)
 /* `<` in a tag: a literal `<` for the run; the tag ends. */
 static void literalless(tagctx* c)
 {
-    if (c->runlen < tagrunmax)
-        c->run[c->runlen++] = '<';
-    c->lastchar = '<';
+    tagrunput(c, '<');
     tagendtag(c);
 }
 

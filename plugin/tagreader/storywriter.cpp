@@ -244,6 +244,22 @@ static int32 anchortext(const tunit* name, int32 length, tunit** text)
     return n;
 }
 
+/* Makes the anchor of the name at *pos when the host lets the name be
+ * used for the story's item (free, or ours: already one of the story's);
+ * *pos advances by what the host inserted. */
+template <typename N>
+static bool anchorat(xtstoryref story, int32* pos, N name, int32 ours)
+{
+    int32 usable = xt.link.canname(xt.text.storybox(story), name);
+    if (usable != linkname_free && usable != ours)
+        return false;
+    int32 before = xt.text.storylength(story);
+    if (xt.link.makeanchor(story, *pos, name) != 0)
+        return false;
+    *pos += xt.text.storylength(story) - before;
+    return true;
+}
+
 /* storyaddanchor: a named hyperlink anchor at *pos. The name gets a
  * leading "#" unless it has one; the host must accept the name for the
  * story's item (free, or already one of the story's). On success *pos
@@ -260,28 +276,12 @@ bool storyaddanchor(const tunit* name, int32 length, xtstoryref story, int32* po
     bool made = false;
 #if MORVIT_HOST != 6
     xthstr s = nullptr;
-    if (xt.hstr.newfromunits(text, 0, n, &s) == 0 && s != nullptr) {
-        int32 usable = xt.link.canname(xt.text.storybox(story), s);
-        if (usable == linkname_free || usable == linkname_ours) {
-            int32 before = xt.text.storylength(story);
-            if (xt.link.makeanchor(story, *pos, s) == 0) {
-                *pos += xt.text.storylength(story) - before;
-                made = true;
-            }
-        }
-    }
+    if (xt.hstr.newfromunits(text, 0, n, &s) == 0 && s != nullptr)
+        made = anchorat(story, pos, s, linkname_ours);
     if (s != nullptr)
         xt.hstr.release(s);
 #else
-    const char* s = reinterpret_cast<const char*>(text);
-    int32 usable = xt.link.canname(xt.text.storybox(story), s);
-    if (usable == linkname_free || usable == linkname_ours6) {
-        int32 before = xt.text.storylength(story);
-        if (xt.link.makeanchor(story, *pos, s) == 0) {
-            *pos += xt.text.storylength(story) - before;
-            made = true;
-        }
-    }
+    made = anchorat(story, pos, reinterpret_cast<const char*>(text), linkname_ours6);
 #endif
     xt.mem.disposeptr(text);
     return made;
@@ -385,15 +385,6 @@ bool storysethyperlink(xtstoryref story, int32 start, uint16 id, int32* pos)
 
 /* ---- index entries ---- */
 
-static void putle32(uint8* p, int32 v)
-{
-    uint32 u = uint32(v);
-    p[0] = uint8(u);
-    p[1] = uint8(u >> 8);
-    p[2] = uint8(u >> 16);
-    p[3] = uint8(u >> 24);
-}
-
 /* Offsets of the story and the positions in the index-entry block. */
 typedef xtindexlayout<MORVIT_HOST> ixblock;
 
@@ -417,17 +408,17 @@ static bool indexcall(tagctx* c, int32* pos)
  * consumer set to *pos. */
 bool storyindexrange(tagctx* c, xtstoryref story, int32* pos)
 {
-    putle32(c->indexblock + ixblock::story, story);
-    putle32(c->indexblock + ixblock::end, *pos);
+    tagindexput(c, ixblock::story, story);
+    tagindexput(c, ixblock::end, *pos);
     return indexcall(c, pos);
 }
 
 /* storyindexpoint: an index entry at *pos. */
 bool storyindexpoint(tagctx* c, xtstoryref story, int32* pos)
 {
-    putle32(c->indexblock + ixblock::story, story);
-    putle32(c->indexblock + ixblock::start, *pos);
-    putle32(c->indexblock + ixblock::end, *pos);
+    tagindexput(c, ixblock::story, story);
+    tagindexput(c, ixblock::start, *pos);
+    tagindexput(c, ixblock::end, *pos);
     return indexcall(c, pos);
 }
 

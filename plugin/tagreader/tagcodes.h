@@ -21,6 +21,9 @@ void taglineendintag(tagctx* c);
 int32 tagnextletter(tagctx* c);
 /* A letter that only may follow: taken when it is there, else put back. */
 bool tagoptionalletter(tagctx* c, int32 letter);
+/* Appends a character a code produces to the run as the build's units and
+ * makes it the last character; false when the run has no room for it. */
+bool tagrunput(tagctx* c, int32 ch);
 
 /* ---- character attributes and special characters (chartags.cpp) ---- */
 

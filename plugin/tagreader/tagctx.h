@@ -545,5 +545,13 @@ uint16 storymakehyperlink(tagctx* c);
 bool storysethyperlink(xtstoryref story, int32 start, uint16 id, int32* pos);
 bool storyindexrange(tagctx* c, xtstoryref story, int32* pos);
 bool storyindexpoint(tagctx* c, xtstoryref story, int32* pos);
+/* Writes a 32-bit field (story, start, end) of the index-entry block,
+ * little-endian. */
+inline void tagindexput(tagctx* c, int32 offset, int32 v)
+{
+    uint32 u = uint32(v);
+    for (int32 i = 0; i < 4; ++i)
+        c->indexblock[offset + i] = uint8(u >> (8 * i));
+}
 /* Looks for the index service of another plug-in (at activation). */
 void indexserviceinit(void);
