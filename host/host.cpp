@@ -30,7 +30,7 @@ static struct corestate {
 static const char* const groupnames[] = {
     "memory", "measure", "resource", "error", "document", "box", "styles", "text",
     "dialog", "color", "font", "file", "picture", "hyperlink", "hstr", "hfstr",
-    "conv", "cclass", "hidden", "command", "view", "index",
+    "conv", "cclass", "hidden", "command", "view", "index", "table", "geometry", "boxdata", "menu",
 };
 static_assert(std::size(groupnames) == size_t(group::count));
 
@@ -144,6 +144,10 @@ static servicetable interfacetable(int face, uint32 id)
     case xtif_hidden: return host::hiddentable(face);
     case xtif_command: return host::commandtable(face);
     case xtif_view: return host::viewtable(face);
+    case xtif_table: return host::tabletable(face);
+    case xtif_geometry: return host::geometrytable(face);
+    case xtif_boxdata: return host::boxdatatable(face);
+    case xtif_menu: return host::menutable(face);
     default: return {nullptr, 0};
     }
 }
@@ -262,6 +266,10 @@ static const xthostrecord hostrec = {
     copyservice<H>,      /* copyservice */
     findplugservice<H>,  /* findplugservice */
     plugserviceblock<H>, /* plugserviceblock */
+    nullptr,             /* allocids */
+    nullptr,             /* registerevent */
+    nullptr,             /* registerdialog */
+    nullptr,             /* setregnumber */
 };
 
 const xthostrecord* host::hostrecord(int face)

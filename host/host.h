@@ -35,7 +35,7 @@ void reset();
 enum class group : int {
     memory, measure, resource, error, document, box, styles, text, dialog,
     color, font, file, picture, hyperlink, hstr, hfstr, conv, cclass,
-    hidden, command, view, index,
+    hidden, command, view, index, table, geometry, boxdata, menu,
     count
 };
 

@@ -199,6 +199,13 @@ static const xtboxsvc boxsvc = {
     setboxselection<H>, /* setboxselection */
     iscell<H>,        /* iscell */
     iscellkind<H>,    /* iscellkind */
+    nullptr,          /* getboxrecord */
+    nullptr,          /* releaseboxrecord */
+    nullptr,          /* storeboxrecord */
+    nullptr,          /* getboxname */
+    nullptr,          /* anchoredbox */
+    nullptr,          /* chainprev */
+    nullptr,          /* chainnext */
 };
 
 host::servicetable host::boxtable(int face)

@@ -294,6 +294,8 @@ static const xtdlgsvc<H> dlgsvc = {
     newitemid<H>,        /* newitemid */
     addmenuitem<H>,      /* addmenuitem */
     addmenuseparator<H>, /* addmenuseparator */
+    nullptr,             /* runmodal */
+    nullptr,             /* binditemclass */
 };
 
 static const xtdlgsvc<6> dlgsvc6 = {
@@ -310,6 +312,8 @@ static const xtdlgsvc<6> dlgsvc6 = {
     newitemid<6>,        /* newitemid */
     addmenuitem6,        /* addmenuitem */
     addmenuseparator<6>, /* addmenuseparator */
+    nullptr,             /* runmodal */
+    nullptr,             /* binditemclass */
 };
 
 host::servicetable host::dialogtable(int face)

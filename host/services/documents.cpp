@@ -187,6 +187,8 @@ static const xtdocsvc<H> docsvc = {
     docwindow<H>,        /* docwindow */
     facingpages<H>,      /* facingpages */
     quotespref<H>,       /* quotespref */
+    nullptr,             /* hostmode */
+    nullptr,             /* curshowsmasters */
 };
 
 host::servicetable host::documenttable(int face)

@@ -321,6 +321,7 @@ static const xtlinksvc<8> linksvc8 = {
     findlinkby<8>,          /* findlink */
     newlink<8>,             /* newlink */
     applylink<8>,           /* applylink */
+    nullptr,                /* boxlink */
 };
 
 static const xtlinksvc<7> linksvc7 = {
@@ -332,6 +333,7 @@ static const xtlinksvc<7> linksvc7 = {
     findlinkby<7>,          /* findlink */
     newlink<7>,             /* newlink */
     applylink<7>,           /* applylink */
+    nullptr,                /* boxlink */
 };
 
 static const xtlinksvc<6> linksvc6 = {
@@ -343,6 +345,7 @@ static const xtlinksvc<6> linksvc6 = {
     findlinkby<6>,               /* findlink */
     newlink<6>,                  /* newlink */
     applylink<6>,                /* applylink */
+    nullptr,                     /* boxlink */
 };
 
 host::servicetable host::hyperlinktable(int face)

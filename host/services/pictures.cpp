@@ -20,15 +20,19 @@ static int32 importspec(const filespec* /*file*/, xtboxref /*box*/, int32 /*a*/,
 
 static const xtpicsvc<8> picsvc8 = {
     importfile<8>, /* importfile */
+    nullptr,       /* getpicture */
 };
 
 static const xtpicsvc<7> picsvc7 = {
     importspec<7>, /* importfile */
+    nullptr,       /* getpicture */
 };
 
-static const xtpicsvc<6> picsvc6 = {{
+static const xtpicsvc<6> picsvc6 = {
     importspec<6>, /* importfile */
-}};
+    nullptr,       /* getpicture */
+    nullptr,       /* boxqueryattr */
+};
 
 host::servicetable host::picturetable(int face)
 {

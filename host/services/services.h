@@ -38,6 +38,10 @@ servicetable text6table(int face); /* face 6 only */
 servicetable hiddentable(int face);
 servicetable commandtable(int face);
 servicetable viewtable(int face); /* faces 8 and 7; none while switched off */
+servicetable tabletable(int face);
+servicetable geometrytable(int face);
+servicetable boxdatatable(int face); /* faces 8 and 7 */
+servicetable menutable(int face);
 /* Numbered services (faces 8 and 7 only). */
 servicetable hstrtable(int face);
 servicetable hfstrtable(int face);

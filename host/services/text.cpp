@@ -365,6 +365,8 @@ static const xttextsvc<H> textsvc = {
     updatetext<H>,      /* updatetext */
     runkind<H>,         /* runkind */
     storybox<H>,        /* storybox */
+    nullptr,            /* getstyleruns */
+    nullptr,            /* selattr */
 };
 
 host::servicetable host::texttable(int face)

@@ -26,4 +26,33 @@ struct xtboxsvc {
     int32 (*iscell)(xtboxref b);
     /* 1 when the box is of the host's second kind of cell box */
     int32 (*iscellkind)(xtboxref b);
+
+    /* ---- box records, names and anchored boxes ---- */
+    /* A copy of the box's record (xtboxlayout<H>::size bytes) in *out, for
+     * the caller to release; 0, or -43 for no such box, -108. */
+    int32 (*getboxrecord)(xtboxref b, void** out);
+    /* Releases a copy; flag 1 as the plug-in always passes. */
+    void (*releaseboxrecord)(void* rec, int32 flag);
+    /* Stores a changed copy back into the box; 0 or -43. */
+    int32 (*storeboxrecord)(xtboxref b, const void* rec);
+    /* The box's name into out (boxnamesize bytes: NUL-terminated UTF-16,
+     * at most boxnamemax units); 0, or -43 when it has none. Host 6 has
+     * no box names (null). */
+    int32 (*getboxname)(xtboxref b, char16_t* out);
+    /* The box (or table) anchored at pos of the story, pos being its
+     * anchored item's first position; 0 when none. */
+    xtboxref (*anchoredbox)(xtstoryref s, int32 pos);
+    /* The previous and the next box of the box's chain; 0 when none. */
+    xtboxref (*chainprev)(xtboxref b);
+    xtboxref (*chainnext)(xtboxref b);
+};
+
+enum : int32 { boxnamesize = 42, boxnamemax = 20 };
+
+/* The optional per-box data service (hosts 8 and 7): a 36-byte block of
+ * the host's own per box. */
+enum : int32 { boxdatasize = 36 };
+struct xtboxdatasvc {
+    int32 (*hasdata)(xtboxref b);                 /* 1 when the box has a block */
+    int32 (*readdata)(xtboxref b, void* out);     /* boxdatasize bytes; 0 or -43 */
 };

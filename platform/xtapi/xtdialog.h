@@ -31,6 +31,12 @@ template <int H> struct xtdlgsvc {
     int32 (*newitemid)(int16* out);                      /* OUT: an item id not handed out before */
     int32 (*addmenuitem)(xtmenuref m, int16 id, xthstr text); /* appends an item; 0 or -43 */
     int32 (*addmenuseparator)(xtmenuref m, int16 id);
+    /* runs the plug-in's dialog of that id (registered with
+     * registerdialog) modally, param handed to its callback; 0, -43 for
+     * no such dialog, -128 when it was cancelled */
+    int32 (*runmodal)(int32 id, void* param);
+    /* the plug-in's custom items of the class are drawn by the item callback of that id */
+    int32 (*binditemclass)(uint32 cls, int32 id);
 };
 
 template <> struct xtdlgsvc<6> {
@@ -47,4 +53,10 @@ template <> struct xtdlgsvc<6> {
     int32 (*newitemid)(int16* out);
     int32 (*addmenuitem)(xtmenuref m, int16 id, const unsigned char* pstr);
     int32 (*addmenuseparator)(xtmenuref m, int16 id);
+    /* runs the plug-in's dialog of that id (registered with
+     * registerdialog) modally, param handed to its callback; 0, -43 for
+     * no such dialog, -128 when it was cancelled */
+    int32 (*runmodal)(int32 id, void* param);
+    /* the plug-in's custom items of the class are drawn by the item callback of that id */
+    int32 (*binditemclass)(uint32 cls, int32 id);
 };

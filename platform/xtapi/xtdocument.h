@@ -24,4 +24,7 @@ template <int H> struct xtdocsvc {
     xtwindow (*docwindow)(xtdocref d);               /* the document's window, null for none */
     int32 (*facingpages)(xtdocref d, int32* yes);    /* the document has facing pages; 0 or -43 */
     int32 (*quotespref)(void);                       /* the preference for quotes: which pair, 0-4 */
+    int32 (*hostmode)(void);                         /* the host's mode: 1 while documents are edited */
+    /* host 6: whether the current document shows its master pages; 0 or -43 */
+    int32 (*curshowsmasters)(int32* yes);
 };

@@ -25,6 +25,10 @@ enum xtinterface : uint32 {
     xtif_hidden = 0x44494858,     /* "XHID" xthiddensvc */
     xtif_command = 0x444D4358,    /* "XCMD" xtcmdsvc */
     xtif_view = 0x57495658,       /* "XVIW" xtviewsvc, optional (hosts 8 and 7) */
+    xtif_table = 0x42415458,      /* "XTAB" xttablesvc */
+    xtif_geometry = 0x4F454758,   /* "XGEO" xtgeomsvc */
+    xtif_boxdata = 0x44584258,    /* "XBXD" xtboxdatasvc, optional (hosts 8 and 7) */
+    xtif_menu = 0x554E4D58,       /* "XMNU" xtmenusvc */
 };
 
 /* Services other plug-ins offer through the host's record of services. */
@@ -86,4 +90,15 @@ struct xthostrecord {
     int32 (*findplugservice)(uint32 id, int32* svc);
     /* the service's entry block and its size in bytes; 0 or -43 */
     int32 (*plugserviceblock)(int32 svc, const void** block, int32* size);
+
+    /* ---- registration (from the start-up callbacks on) ---- */
+    /* count consecutive ids not handed out before; *first := the first. 0 or -108 */
+    int32 (*allocids)(int32 count, int32* first);
+    /* the handler of a host event (xteventfn); 0, -43 for an event the host does not send */
+    int32 (*registerevent)(int32 event, void* handler, int32 kind, int32 priority, int32 zero);
+    /* the callback of one of the plug-in's own dialogs (an xtdlgfn) or, with
+     * kind 1, of its custom dialog item, under an id from allocids; 0 or -43 */
+    int32 (*registerdialog)(int32 id, void* callback, int32 kind, int32 priority, int32 zero);
+    /* the host's number the plug-in passes at registration (14); 0 */
+    int32 (*setregnumber)(int32 n);
 };

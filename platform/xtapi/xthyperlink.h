@@ -54,6 +54,8 @@ template <int H> struct xtlinksvc {
     int32 (*newlink)(xtdocref d, const xtlinkdesc<H>* desc, int32* id);
     /* applies hyperlink id to [start, end) of the story; 0, -43 */
     int32 (*applylink)(xtstoryref s, int32 start, int32 end, int32 id);
+    /* the hyperlink id of a box; 0, or -43 when it has none */
+    int32 (*boxlink)(xtboxref b, int32* id);
 };
 
 /* Host 6: names as 8-bit text. */
@@ -66,4 +68,6 @@ template <> struct xtlinksvc<6> {
     int32 (*findlink)(xtdocref d, const xtlinkdesc<6>* desc, int32* id);
     int32 (*newlink)(xtdocref d, const xtlinkdesc<6>* desc, int32* id);
     int32 (*applylink)(xtstoryref s, int32 start, int32 end, int32 id);
+    /* the hyperlink id of a box; 0, or -43 when it has none */
+    int32 (*boxlink)(xtboxref b, int32* id);
 };

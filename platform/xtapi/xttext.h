@@ -104,4 +104,27 @@ template <int H> struct xttextsvc {
     int32 (*runkind)(xtstoryref s, int32 pos);
     /* The box (item) whose story it is; 0 none. */
     xtboxref (*storybox)(xtstoryref s);
+
+    /* ---- reading a story run by run ---- */
+    /* A new handle of int32 run lengths laid end to end from position 0,
+     * the caller's to dispose: text splits where its character attributes
+     * change, and every item is a run of its own (an anchored item its 3
+     * positions, a hidden item its own position and then, when it has
+     * data, its data as a second run, a named anchor its position). 0,
+     * -43 no story, -108. */
+    int32 (*getstyleruns)(xtstoryref s, xthandle* out);
+    /* An attribute of the selection by selector; selattr_kind: what stands
+     * at the selection's first position (selkind_...). 0 or -43. */
+    int32 (*selattr)(xtstoryref s, int32 selector, int32* out);
+};
+
+enum : int32 { selattr_kind = 11 };
+/* What selattr_kind answers: text, an anchored item, a named anchor, a
+ * hidden item's own position (its code: begin items have (code & 0x60) =
+ * 0x40, end items 0x20), or a hidden item's data. */
+enum : int32 {
+    selkind_text = 0,
+    selkind_anchored = 1,
+    selkind_anchor = 0x48595063,
+    selkind_data = 0x80,
 };

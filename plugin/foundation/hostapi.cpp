@@ -53,10 +53,14 @@ int16 hostbind(const xthostrecord* host)
               bindgroup(host, xtif_picture, &xt.pic, sizeof xt.pic) &&
               bindgroup(host, xtif_hyperlink, &xt.link, sizeof xt.link) &&
               bindgroup(host, xtif_hidden, &xt.hidden, sizeof xt.hidden) &&
-              bindgroup(host, xtif_command, &xt.cmd, sizeof xt.cmd);
+              bindgroup(host, xtif_command, &xt.cmd, sizeof xt.cmd) &&
+              bindgroup(host, xtif_table, &xt.table, sizeof xt.table) &&
+              bindgroup(host, xtif_geometry, &xt.geom, sizeof xt.geom) &&
+              bindgroup(host, xtif_menu, &xt.menu, sizeof xt.menu);
 #if MORVIT_HOST != 6
-    /* optional: a host without it only switches progressive refresh off */
+    /* optional: a host without them only switches their features off */
     xt.hasview = bindgroup(host, xtif_view, &xt.view, sizeof xt.view);
+    xt.hasboxdata = bindgroup(host, xtif_boxdata, &xt.boxdata, sizeof xt.boxdata);
 #endif
 #if MORVIT_HOST == 8
     ok = ok && bindnumbered(host, xtsvc_hstr, &xt.hstr, sizeof xt.hstr) &&

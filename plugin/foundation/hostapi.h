@@ -21,6 +21,10 @@
 #include "xtapi/xttext6.h"
 #include "xtapi/xthidden.h"
 #include "xtapi/xtcommand.h"
+#include "xtapi/xttable.h"
+#include "xtapi/xtgeometry.h"
+#include "xtapi/xtboxrec.h"
+#include "xtapi/xtmenu.h"
 
 /* Every table the plug-in binds, gathered in one record. */
 struct hostservices {
@@ -43,6 +47,11 @@ struct hostservices {
     xtcmdsvc cmd;
     xtviewsvc view;                      /* optional: when hasview */
     bool hasview;
+    xttablesvc table;
+    xtgeomsvc geom;
+    xtmenusvc menu;
+    xtboxdatasvc boxdata;                /* optional: when hasboxdata */
+    bool hasboxdata;
 #if MORVIT_HOST != 6
     xthstrsvc hstr;                      /* host string objects */
     xthfstrsvc hfstr;                    /* host strings the host fills */
