@@ -477,3 +477,100 @@ WINAPI_EXPORT int StretchDIBits(HDC dc, int xdest, int ydest, int destwidth, int
 
 // TRUE for a Windows Latin byte that is a letter or a decimal digit (ICU).
 WINAPI_EXPORT BOOL IsCharAlphaNumericA(char c);
+
+// ---------------------------------------------------------------------------
+// Messages, the thread's message queue and window procedures
+
+struct POINT {
+  LONG x, y;
+};
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+typedef MSG* LPMSG;
+typedef LRESULT (*WNDPROC)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+
+inline constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
+  return WPARAM((low & 0xFFFF) | (high & 0xFFFF) << 16);
+}
+inline constexpr unsigned LOWORD(std::uintptr_t v) { return unsigned(v & 0xFFFF); }
+inline constexpr unsigned HIWORD(std::uintptr_t v) { return unsigned((v >> 16) & 0xFFFF); }
+
+// The calling thread's id (one user-interface thread in the stand-in).
+WINAPI_EXPORT DWORD GetCurrentThreadId();
+// Appends the message to the queue of the window's thread; FALSE for a
+// null or unknown window.
+WINAPI_EXPORT BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The next message of the thread's queue (window null: any), through the
+// WH_GETMESSAGE hooks (wparam PM_REMOVE or PM_NOREMOVE); FALSE when the
+// queue is empty. With PM_REMOVE the message leaves the queue.
+WINAPI_EXPORT BOOL PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, UINT remove);
+// Posts WM_CHAR (WM_SYSCHAR with Alt) for a key-down message of a key that types a character.
+WINAPI_EXPORT BOOL TranslateMessage(const MSG* msg);
+// Hands the message to its window's procedure; 0 for none.
+WINAPI_EXPORT LRESULT DispatchMessageA(const MSG* msg);
+// TRUE when the message was for the dialog (or one of its items) and was handled.
+WINAPI_EXPORT BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+struct HHOOK__;
+typedef HHOOK__* HHOOK;
+typedef LRESULT (*HOOKPROC)(int code, WPARAM wparam, LPARAM lparam);
+inline constexpr int WH_GETMESSAGE = 3;
+inline constexpr int HC_ACTION = 0;
+
+// Installs the hook for the thread; null for another kind or a thread
+// that is not the user-interface thread.
+WINAPI_EXPORT HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE module, DWORD thread);
+WINAPI_EXPORT BOOL UnhookWindowsHookEx(HHOOK hook);
+// Passes the call on to the next hook of the chain; 0 at its end.
+WINAPI_EXPORT LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
+
+// ---------------------------------------------------------------------------
+// Accelerators
+
+struct HACCEL__;
+typedef HACCEL__* HACCEL;
+struct ACCEL {
+  BYTE fVirt;  // FALT, FCONTROL, FSHIFT, FVIRTKEY
+  WORD key;    // a character (without FVIRTKEY) or a virtual-key code
+  WORD cmd;
+};
+typedef ACCEL* LPACCEL;
+inline constexpr BYTE FVIRTKEY = 0x01;
+inline constexpr BYTE FSHIFT = 0x04;
+inline constexpr BYTE FCONTROL = 0x08;
+inline constexpr BYTE FALT = 0x10;
+
+// The module's accelerator resource (a MAKEINTRESOURCEA number); null when
+// there is none. Owned by the module: it is not destroyed.
+WINAPI_EXPORT HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR name);
+// Copies at most count entries into entries (null: answers the count);
+// the entries copied.
+WINAPI_EXPORT int CopyAcceleratorTableA(HACCEL table, LPACCEL entries, int count);
+// A new table of the entries, destroyed with DestroyAcceleratorTable; null
+// for a count below 1.
+WINAPI_EXPORT HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
+WINAPI_EXPORT BOOL DestroyAcceleratorTable(HACCEL table);
+// When the key message (WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_SYSCHAR)
+// matches an entry with the modifiers held, sends WM_COMMAND
+// (MAKEWPARAM(cmd, 1), 0) to the window and answers nonzero; else 0.
+WINAPI_EXPORT int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg);

@@ -36,6 +36,23 @@ int16 parsestylefixstmtlist(node* list, node** para /* IN/OUT */, node** chr /* 
  * never the place of a copy, so it is left alone. 0, or -1 after [P16]. */
 int16 copystylenode(const node* n, node* anchor, bool athead);
 
+/* ---- the prototype scanner (scanner.cpp) ---- */
+
+struct proto;
+
+/* Parses [start, end) of the story of the box for an import run: keeps
+ * the maximum variable length and the result record, and puts the story's
+ * selection back when the parse succeeds (a failure leaves the fault
+ * selected). 0 or an error code (already shown). */
+int16 parseprototype(int32 maxvarlen, proto* result, xtboxref box, xtstoryref story, int32 start,
+                     int32 end);
+/* Scans [start, end) of the box's story and parses it into *out; also for
+ * the stories of anchored text boxes. 0 or an error code (already shown). */
+int16 parsebox(xtboxref box, xtstoryref story, int32 start, int32 end, proto* out);
+/* Copies the tab stops of a paragraph record into the arena: 0, or -1
+ * after [P16]. */
+int16 copytabs(node* n);
+
 /* ---- parse errors (parseerror.cpp) ---- */
 
 /* "[P16]": out of memory, or a prototype nested too deeply; -1. */
