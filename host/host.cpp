@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/services/services.h"
+#include "host/ui/ui.h"
 
 namespace host {
 
@@ -99,7 +100,12 @@ int32_t callcount(group g, std::string_view name)
 
 void reset()
 {
+    /* The plug-in goes first, while the model it may look at still stands. */
+    ui::reset();
     filesreset();
+    boxesreset();
+    boxdatareset();
+    geometryreset();
     modelreset();
     textreset();
     documentsreset();
@@ -258,6 +264,32 @@ static int32 plugserviceblock(int32 svc, const void** block, int32* size)
     return *block ? 0 : -43;
 }
 
+/* The registration entries: the plug-in's ids, host events and dialog
+ * callbacks, and the number it passes at registration. */
+template <int H>
+static int32 allocids(int32 count, int32* first)
+{
+    return host::regallocids(H, count, first);
+}
+
+template <int H>
+static int32 registerevent(int32 event, void* handler, int32 kind, int32 priority, int32 /*zero*/)
+{
+    return host::regevent(H, event, handler, kind, priority);
+}
+
+template <int H>
+static int32 registerdialog(int32 id, void* callback, int32 kind, int32 priority, int32 /*zero*/)
+{
+    return host::regdialog(H, id, callback, kind, priority);
+}
+
+template <int H>
+static int32 setregnumber(int32 n)
+{
+    return host::regnumber(H, n);
+}
+
 template <int H>
 static const xthostrecord hostrec = {
     H,                   /* hostversion */
@@ -266,10 +298,10 @@ static const xthostrecord hostrec = {
     copyservice<H>,      /* copyservice */
     findplugservice<H>,  /* findplugservice */
     plugserviceblock<H>, /* plugserviceblock */
-    nullptr,             /* allocids */
-    nullptr,             /* registerevent */
-    nullptr,             /* registerdialog */
-    nullptr,             /* setregnumber */
+    allocids<H>,         /* allocids */
+    registerevent<H>,    /* registerevent */
+    registerdialog<H>,   /* registerdialog */
+    setregnumber<H>,     /* setregnumber */
 };
 
 const xthostrecord* host::hostrecord(int face)

@@ -14,6 +14,8 @@
 #include "xtapi/xtdocument.h"
 #include "xtapi/xthost.h"
 #include "xtapi/xtstrings.h"
+#include "xtapi/xttable.h"
+#include "host/model/boxes.h"
 
 namespace host {
 
@@ -200,6 +202,9 @@ void setfacingpages(xtdocref d, bool facing);
 /* The host preference for quotes that quotespref answers (0 after a reset;
  * any value is kept as given). */
 void setquotespref(int32_t pref);
+/* The mode the document service's hostmode answers (1 after a reset: documents
+ * are edited; any value is kept as given). */
+void sethostmode(int32_t mode);
 /* A new empty resource file, as the host makes one for a plug-in's own
  * file; -1 when references have run out. */
 int16_t newresourcefile();
@@ -251,5 +256,77 @@ void setcaretshowing(bool showing);
 bool caretshowing();
 /* False once the box's selection display was switched off. */
 bool selectionshown(xtboxref b);
+
+/* ---- boxes, pictures and tables ---- */
+
+/* A new picture box (without a picture), empty box, line or text box of
+ * the document, made current (with its document); 0 for no such document.
+ * The model's own calls (host/model/boxes.h) do the same on its records. */
+xtboxref newpicturebox(xtdocref d);
+xtboxref newemptybox(xtdocref d);
+xtboxref newlinebox(xtdocref d);
+xtboxref newtextbox(xtdocref d, std::u16string text);
+/* A table of rows x columns cells, each a text box whose story holds
+ * texts[row * columns + column] (missing ones: empty); 0 for no such
+ * document or fewer than 1 or more than 1000 rows or columns. */
+xtboxref newtable(xtdocref d, int32_t rows, int32_t columns,
+                  const std::vector<std::u16string>& texts = {});
+/* The box of a cell; 0 for no such table or cell. */
+xtboxref tablecellbox(xtboxref t, int32_t row, int32_t column);
+/* Merges across x down cells from row, column; false when the range
+ * leaves the grid or meets another merge. */
+bool mergetablecells(xtboxref t, int32_t row, int32_t column, int32_t across, int32_t down);
+/* Makes the cell a picture cell (a picture box without a picture, keeping
+ * its reference); its box, 0 for no such cell. */
+xtboxref setcellpicture(xtboxref t, int32_t row, int32_t column);
+/* A grid line (vertical 0..columns, horizontal 0..rows), a column's width
+ * and a row's height (16.16 points); false outside the grid. */
+bool setgridline(xtboxref t, bool vertical, int32_t index, const gridlinerec& line);
+bool setcolumnwidth(xtboxref t, int32_t column, int32_t width);
+bool setrowheight(xtboxref t, int32_t row, int32_t height);
+/* A cell's two-bit fitting (bits 9-10 of the record's size word): 1 the
+ * column's width, 2 the row's height, 3 both; false for no such box or a
+ * value outside 0-3. */
+bool setcellfit(xtboxref cell, int32_t fit);
+/* Names a box (at most 20 units; empty: no name); false for no such box
+ * or a longer name. */
+bool namebox(xtboxref b, std::u16string name);
+/* Anchors the box at pos of the story (3 positions); 0, -43 (no such box
+ * or story, already anchored, a bad position), -108. */
+int32_t anchorboxat(xtboxref b, xtstoryref s, int32_t pos);
+/* Links second after first in first's chain (text boxes; second alone and
+ * empty); false when it cannot be. */
+bool chainafter(xtboxref first, xtboxref second);
+/* Puts the box on page n (from 1) or on the pasteboard (0). */
+bool placebox(xtboxref b, int32_t page);
+/* The hyperlink id of a box (0: none); false for no such box. */
+bool setboxlink(xtboxref b, int32_t id);
+/* Gives a picture box (or picture cell) its picture; false for another box. */
+bool setpicture(xtboxref b, const boxpicture& p);
+/* The per-box data block of faces 8 and 7 (36 bytes; empty: none); false
+ * for no such box or another size. */
+bool setboxblock(xtboxref b, std::vector<uint8_t> block);
+/* Face 6's per-box data: the bytes as the box's own data 0x4B425158 (any
+ * size, so that wrong ones can be tried); false for no such box. */
+bool setboxitemdata(xtboxref b, std::vector<uint8_t> bytes);
+/* Whether faces 8 and 7 offer the optional per-box data service (off
+ * after a reset). */
+void setboxdataservice(bool present);
+/* Gives the box shape 3, 4, 10 or 11 with a new shape of the points (x, y
+ * pairs, 16.16) in its record; false otherwise. */
+bool setfreeshape(xtboxref b, uint8_t shape, std::vector<int32_t> points);
+/* The box's record as face 8, 7 or 6 lays it out (what getboxrecord
+ * copies); empty for no such box or face. */
+std::vector<uint8_t> boxrecordbytes(xtboxref b, int face);
+/* Record copies handed out and not yet released, their addresses,
+ * releases of pointers that were no live copy, and records stored. */
+int32_t liverecordcopies();
+std::vector<const void*> recordcopies();
+int32_t badrecordreleases();
+int32_t recordstores();
+/* Live shapes (boxes' own and copies), and disposals of unknown shapes. */
+int32_t liveshapes();
+bool shapealive(int32_t shape);
+int32_t badshapedisposals();
 
 }  // namespace host

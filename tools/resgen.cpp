@@ -372,6 +372,73 @@ static void compilemenus(const fs::path& dir, std::vector<resource>& out)
     }
 }
 
+// Accelerators: accels/<table id>.txt, one line per entry:
+// "char<TAB>modifiers<TAB>character", the modifiers "none" or alt, ctrl and
+// shift joined by "+", the character one Windows Latin character (escapes
+// as in texts). Stored as a Windows accelerator resource (resource type 9):
+// per entry its 16-bit flags (0x10 Alt, 0x08 Ctrl, 0x04 Shift; 0x80 on the
+// last entry), its 16-bit character, its 16-bit command and a zero word.
+// Commands are numbered table id + 1, + 2, ... in the order of the file.
+constexpr uint16_t kaccelshift = 0x04, kaccelctrl = 0x08, kaccelalt = 0x10, kaccelend = 0x80;
+
+static uint16_t accelmodifiers(const std::string& s, const fs::path& file, int line)
+{
+    if (s == "none")
+        return 0;
+    uint16_t flags = 0;
+    size_t from = 0;
+    for (;;) {
+        size_t plus = s.find('+', from);
+        std::string word = s.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        uint16_t f = word == "alt" ? kaccelalt : word == "ctrl" ? kaccelctrl
+                   : word == "shift" ? kaccelshift : 0;
+        if (f == 0 || (flags & f) != 0)
+            fail(file, line, "modifiers must be \"none\" or alt, ctrl and shift joined by \"+\", "
+                             "each at most once");
+        flags |= f;
+        if (plus == std::string::npos)
+            return flags;
+        from = plus + 1;
+    }
+}
+
+static void compileaccels(const fs::path& dir, std::vector<resource>& out)
+{
+    fs::path sub = dir / "accels";
+    if (!fs::is_directory(sub))
+        return;
+    for (const auto& [id, file] :
+         idfiles(sub, "an accelerator table's file name must be its id (1..32767)")) {
+        std::vector<dataline> lines = readdatalines(file);
+        if (lines.empty())
+            fail(file, 0, "an accelerator table needs at least one entry");
+        if (id + static_cast<long>(lines.size()) > 65535)
+            fail(file, 0, "commands run past 65535");
+        resource r;
+        r.typesymbol = "restype_accel";
+        r.id = static_cast<int32_t>(id);
+        r.symbol = "accel" + std::to_string(id);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const dataline& l = lines[k];
+            size_t tab1 = l.text.find('\t');
+            size_t tab2 = tab1 == std::string::npos ? tab1 : l.text.find('\t', tab1 + 1);
+            if (tab2 == std::string::npos || l.text.substr(0, tab1) != "char")
+                fail(file, l.number, "expected \"char<TAB>modifiers<TAB>character\"");
+            uint16_t flags = accelmodifiers(l.text.substr(tab1 + 1, tab2 - tab1 - 1), file, l.number);
+            std::string key = tocp1252(l.text.substr(tab2 + 1), file, l.number);
+            if (key.size() != 1)
+                fail(file, l.number, "the key must be exactly one character");
+            if (k + 1 == lines.size())
+                flags |= kaccelend;
+            putword(r.data, flags);
+            putword(r.data, static_cast<unsigned char>(key[0]));
+            putword(r.data, static_cast<uint32_t>(id + static_cast<long>(k) + 1));
+            putword(r.data, 0);
+        }
+        out.push_back(std::move(r));
+    }
+}
+
 // The Windows string table: strings.txt, "N<TAB>text" per entry.
 static void compilestringtable(const fs::path& dir, std::vector<stringitem>& out)
 {
@@ -480,6 +547,7 @@ int main(int argc, char** argv)
         std::vector<stringitem> strings;
         compilestrqlists(dir, resources);
         compilemenus(dir, resources);
+        compileaccels(dir, resources);
         compilestringtable(dir, strings);
         writeifchanged(argv[2], writesource(resources, strings));
     } catch (const resfailure& f) {

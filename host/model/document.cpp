@@ -21,6 +21,7 @@ static struct modelstate {
 void modelreset()
 {
     md = modelstate{};
+    shapesreset();
 }
 
 /* ---- documents ---- */
@@ -206,6 +207,23 @@ box& addtextbox(document& d, std::u16string text)
     return r;
 }
 
+box& addbox(document& d, int32 kind)
+{
+    auto b = std::make_unique<box>();
+    b->ref = md.nextbox++;
+    b->doc = d.ref;
+    b->story = 0;
+    b->holders[0] = newholder();
+    b->holders[1] = newholder();
+    b->kind = kind;
+    b->record = newboxrecord(kind);
+    box& r = *b;
+    md.boxes[r.ref] = std::move(b);
+    d.boxes.push_back(r.ref);
+    setcurbox(r.ref);
+    return r;
+}
+
 box* findbox(xtboxref b)
 {
     auto it = md.boxes.find(b);
@@ -277,6 +295,16 @@ bool setholderdata(xtholder h, uint32 id, std::vector<uint8_t> bytes)
         return false;
     it->second[id] = std::move(bytes);
     return true;
+}
+
+std::vector<uint32> holderids(xtholder h)
+{
+    std::vector<uint32> ids;
+    auto it = md.holders.find(h);
+    if (it != md.holders.end())
+        for (const auto& [id, bytes] : it->second)
+            ids.push_back(id);
+    return ids;
 }
 
 xtholder objectholder(int32 object)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/model/attrs.h"
+#include "host/model/boxes.h"
 #include "host/model/story.h"
 #include "xtapi/xtdocument.h"
 
@@ -70,6 +71,22 @@ struct box {
     xtholder holders[2];      /* the box's two holders of own data */
     bool selectionshown = true; /* false once its selection display is off */
     int32 cellkind = 0;       /* 0 no cell, 1 a table cell, 2 the host's second kind of cell */
+    int32 kind = boxkind_text; /* boxkind_ */
+    /* its box record in the face-8 layout (kboxrecsize bytes); the content
+       kind, shape, flags, bounds, shape reference and table value live here */
+    std::vector<uint8_t> record = newboxrecord(boxkind_text);
+    std::u16string name;      /* at most kboxnamemax units; empty: none */
+    int32 page = 1;           /* the page it stands on (from 1); 0 the pasteboard */
+    xtstoryref anchoredin = 0; /* the story it is anchored in; 0 a free box */
+    xtboxref prev = 0;        /* the boxes before and after it in its chain */
+    xtboxref next = 0;
+    int32 hyperlink = 0;      /* the hyperlink id on the box; 0 none */
+    std::vector<uint8_t> boxdata; /* its per-box data block (kboxdatasize); empty none */
+    boxpicture picture;       /* picture boxes and picture cells */
+    tabledef table;           /* tables: the grid and the cells */
+    xtboxref intable = 0;     /* a cell: its table; 0 none */
+    int32 cellrow = -1;       /* a cell: its row and column */
+    int32 cellcolumn = -1;
 };
 
 /* A hyperlink of a document: kind 1 URL, 2 file, 3 anchor, 4 page (with
@@ -151,6 +168,9 @@ const hjdef* findhj(const document& d, int32 id);
 /* A new text box of the document with a story holding the text; it
  * becomes the current box and its document the current document. */
 box& addtextbox(document& d, std::u16string text);
+/* A new box of the document without a story, of the kind and with the
+ * record a new box of that kind has; made current like a text box. */
+box& addbox(document& d, int32 kind);
 box* findbox(xtboxref b);
 /* Null when there is none. */
 box* curbox();
@@ -170,6 +190,9 @@ bool holderexists(xtholder h);
 const std::vector<uint8_t>* holderdata(xtholder h, uint32 id);
 /* Stores a copy under the id; false for an unknown holder. */
 bool setholderdata(xtholder h, uint32 id, std::vector<uint8_t> bytes);
+/* The ids the holder has data under, in increasing order; empty for an
+ * unknown holder. */
+std::vector<uint32> holderids(xtholder h);
 /* The holder of another kind of object, made on first use; 0 for 0. */
 xtholder objectholder(int32 object);
 

@@ -263,6 +263,8 @@ public:
      * empty at start; *where := where it stands. Null when none. */
     const std::u16string* anchorat(int32 start, int32 end, int32* where = nullptr) const;
     bool hasanchor(std::u16string_view name) const;
+    /* The anchors over ranges, in the order they came. */
+    const std::vector<storyanchor>& anchorranges() const { return ranges_; }
 
     /* ---- hyperlinks ---- */
     /* Puts [start, end) (clamped) under hyperlink id (0: none). Text

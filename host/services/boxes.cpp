@@ -1,10 +1,19 @@
 /* The box service (xtboxsvc): the current box, the holders of own data of
  * boxes, documents (by project), page-list items and other objects, and
  * the own data kept on them under four-character ids as copies; the
- * selection of a box's story and whether a box is a table cell. */
+ * selection of a box's story and whether a box is a table cell; copies of
+ * box records laid out per face (tracked until released) and stored back,
+ * box names, anchored boxes and chains. */
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+
 #include "host/model/document.h"
 #include "host/services/services.h"
 #include "xtapi/xtbox.h"
+#include "xtapi/xtboxrec.h"
 
 using host::group;
 
@@ -173,6 +182,202 @@ static int32 iscellkind(xtboxref b)
     return x != nullptr && x->cellkind == 2 ? 1 : 0;
 }
 
+/* ---- box records, names, anchored boxes and chains ---- */
+
+namespace {
+
+/* A copy of a box record handed out, until released. */
+struct reccopy {
+    std::unique_ptr<uint8_t[]> bytes;
+    int face;
+};
+
+struct recstate {
+    std::map<const void*, reccopy> copies;
+    int32_t badreleases = 0;
+    int32_t stores = 0;
+};
+
+}  // namespace
+
+static recstate rs;
+
+void host::boxesreset()
+{
+    rs = recstate{};
+}
+
+/* The model's record (face-8 layout) as face H lays it out into out
+ * (xtboxlayout<H>::size bytes): face 6 leaves out the bytes face 8 alone
+ * has and ends in 4 bytes of its own (zero). The picture kind byte is the
+ * picture's. */
+template <int H>
+static void tofacerecord(const host::box& b, uint8_t* out)
+{
+    const uint8_t* r = b.record.data();
+    if (H == 6) {
+        std::memcpy(out, r, size_t(boxrec6gapstart));
+        std::memcpy(out + boxrec6gapstart, r + boxrec6gapstart + boxrec6gap,
+                    size_t(host::kboxrecsize - boxrec6gapstart - boxrec6gap));
+        std::memset(out + host::kboxrecsize - boxrec6gap, 0,
+                    size_t(xtboxlayout<6>::size - (host::kboxrecsize - boxrec6gap)));
+    } else {
+        std::memcpy(out, r, size_t(host::kboxrecsize));
+    }
+    if (b.kind == host::boxkind_picture && b.picture.present)
+        setboxfield<uint8>(out, xtboxlayout<H>::pickind, uint8(b.picture.kind));
+}
+
+/* A face's record back into the model's; face 6 keeps the bytes only
+ * face 8 has as they were. */
+template <int H>
+static void fromfacerecord(const uint8_t* in, host::box& b)
+{
+    uint8_t* r = b.record.data();
+    if (H == 6) {
+        std::memcpy(r, in, size_t(boxrec6gapstart));
+        std::memcpy(r + boxrec6gapstart + boxrec6gap, in + boxrec6gapstart,
+                    size_t(host::kboxrecsize - boxrec6gapstart - boxrec6gap));
+    } else {
+        std::memcpy(r, in, size_t(host::kboxrecsize));
+    }
+}
+
+/* A new copy of the box's record in *out; -43 for no such box, -108. */
+template <int H>
+static int32 getboxrecord(xtboxref b, void** out)
+{
+    bool fail = host::failcall(group::box, "getboxrecord", H);
+    if (out == nullptr)
+        return -43;
+    *out = nullptr;
+    if (fail)
+        return xtnomem;
+    host::box* x = host::findbox(b);
+    if (x == nullptr)
+        return -43;
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(xtboxlayout<H>::size)]);
+    if (!bytes)
+        return xtnomem;
+    tofacerecord<H>(*x, bytes.get());
+    void* p = bytes.get();
+    try {
+        rs.copies.emplace(p, reccopy{std::move(bytes), H});
+    } catch (const std::bad_alloc&) {
+        return xtnomem;
+    }
+    *out = p;
+    return 0;
+}
+
+/* Forgets a copy; a pointer that is no live copy is counted, not freed. */
+template <int H>
+static void releaseboxrecord(void* rec, int32 /*flag*/)
+{
+    host::logcall(group::box, "releaseboxrecord", H);
+    if (rec == nullptr)
+        return;
+    if (rs.copies.erase(rec) == 0)
+        rs.badreleases++;
+}
+
+/* Writes a record back into the box; -43 for no such box or no record. */
+template <int H>
+static int32 storeboxrecord(xtboxref b, const void* rec)
+{
+    if (host::failcall(group::box, "storeboxrecord", H))
+        return xtnomem;
+    host::box* x = host::findbox(b);
+    if (x == nullptr || rec == nullptr)
+        return -43;
+    fromfacerecord<H>(static_cast<const uint8_t*>(rec), *x);
+    rs.stores++;
+    return 0;
+}
+
+/* The name as NUL-terminated UTF-16 in the 42 bytes of out (zero-filled);
+ * -43 for no such box or a box without a name (out then empty). */
+template <int H>
+static int32 getboxname(xtboxref b, char16_t* out)
+{
+    if (host::failcall(group::box, "getboxname", H))
+        return xtnomem;
+    if (out == nullptr)
+        return -43;
+    std::memset(out, 0, size_t(boxnamesize));
+    host::box* x = host::findbox(b);
+    if (x == nullptr || x->name.empty())
+        return -43;
+    size_t n = std::min(x->name.size(), size_t(boxnamemax));
+    std::memcpy(out, x->name.data(), n * sizeof(char16_t));
+    return 0;
+}
+
+template <int H>
+static xtboxref anchoredbox(xtstoryref s, int32 pos)
+{
+    if (host::failcall(group::box, "anchoredbox", H))
+        return 0;
+    host::box* x = host::anchoredat(s, pos);
+    return x ? x->ref : 0;
+}
+
+template <int H>
+static xtboxref chainprev(xtboxref b)
+{
+    if (host::failcall(group::box, "chainprev", H))
+        return 0;
+    host::box* x = host::findbox(b);
+    return x ? x->prev : 0;
+}
+
+template <int H>
+static xtboxref chainnext(xtboxref b)
+{
+    if (host::failcall(group::box, "chainnext", H))
+        return 0;
+    host::box* x = host::findbox(b);
+    return x ? x->next : 0;
+}
+
+std::vector<uint8_t> host::boxrecordbytes(xtboxref b, int face)
+{
+    box* x = findbox(b);
+    if (x == nullptr)
+        return {};
+    std::vector<uint8_t> v;
+    switch (face) {
+    case 8: v.resize(size_t(xtboxlayout<8>::size)); tofacerecord<8>(*x, v.data()); break;
+    case 7: v.resize(size_t(xtboxlayout<7>::size)); tofacerecord<7>(*x, v.data()); break;
+    case 6: v.resize(size_t(xtboxlayout<6>::size)); tofacerecord<6>(*x, v.data()); break;
+    default: break;
+    }
+    return v;
+}
+
+int32_t host::liverecordcopies()
+{
+    return int32_t(rs.copies.size());
+}
+
+int32_t host::badrecordreleases()
+{
+    return rs.badreleases;
+}
+
+std::vector<const void*> host::recordcopies()
+{
+    std::vector<const void*> v;
+    for (const auto& [p, c] : rs.copies)
+        v.push_back(p);
+    return v;
+}
+
+int32_t host::recordstores()
+{
+    return rs.stores;
+}
+
 bool host::setboxcell(xtboxref b, int32_t kind)
 {
     box* x = findbox(b);
@@ -199,13 +404,13 @@ static const xtboxsvc boxsvc = {
     setboxselection<H>, /* setboxselection */
     iscell<H>,        /* iscell */
     iscellkind<H>,    /* iscellkind */
-    nullptr,          /* getboxrecord */
-    nullptr,          /* releaseboxrecord */
-    nullptr,          /* storeboxrecord */
-    nullptr,          /* getboxname */
-    nullptr,          /* anchoredbox */
-    nullptr,          /* chainprev */
-    nullptr,          /* chainnext */
+    getboxrecord<H>,  /* getboxrecord */
+    releaseboxrecord<H>, /* releaseboxrecord */
+    storeboxrecord<H>, /* storeboxrecord */
+    H == 6 ? nullptr : getboxname<H>, /* getboxname: host 6 has no box names */
+    anchoredbox<H>,   /* anchoredbox */
+    chainprev<H>,     /* chainprev */
+    chainnext<H>,     /* chainnext */
 };
 
 host::servicetable host::boxtable(int face)

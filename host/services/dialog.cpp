@@ -1,12 +1,16 @@
 /* The dialog service (xtdlgsvc): texts and states of dialog items, the
- * open dialog's rectangle, and menus. Until the host has a user interface
- * an item is a slot holding a UTF-16 text and a state; setting a text
- * makes the slot, reading an item never set answers -43; the open dialog
- * is a rectangle tests set; a menu is a title and a list of items. Faces 8
- * and 7 pass string objects, face 6 length-prefixed Windows Latin strings. */
+ * open dialog's rectangle, menus, and the plug-in's own dialogs (run by
+ * host/ui/dialogs.cpp). An item of an open dialog is that dialog's; with
+ * no dialog open an item is a slot holding a UTF-16 text and a state:
+ * setting a text makes the slot, reading an item never set answers -43,
+ * and the open dialog is a rectangle tests set. A menu is a title and a
+ * list of items. Faces 8 and 7 pass string objects, face 6
+ * length-prefixed Windows Latin strings. */
+#include <algorithm>
 #include <map>
 
 #include "host/services/services.h"
+#include "host/ui/dialogs.h"
 #include "xtapi/xtdialog.h"
 
 using host::group;
@@ -29,19 +33,40 @@ static struct dlgstate {
 
 }  // namespace
 
+/* Sets the text of an open dialog's item, or else of the item's slot. */
+static int32 puttext(xtdlgitem item, std::u16string text, int32 kind)
+{
+    int32 r = host::ui::dialogsettext(item, text, kind);
+    if (r != host::ui::kitemnotopen)
+        return r;
+    ds.items[item] = std::move(text);
+    return 0;
+}
+
+/* The text of an open dialog's item, or else of the item's slot; -43 for
+ * no such item or a slot never set. */
+static int32 fetchtext(xtdlgitem item, std::u16string* out)
+{
+    int32 r = host::ui::dialoggettext(item, out);
+    if (r != host::ui::kitemnotopen)
+        return r;
+    auto it = ds.items.find(item);
+    if (it == ds.items.end())
+        return -43;
+    *out = it->second;
+    return 0;
+}
+
 /* Sets the item's text from a string object (null: empty); -43 for an
  * unknown object. */
-static int32 settextof(xtdlgitem item, xthstr text)
+static int32 settextof(xtdlgitem item, xthstr text, int32 kind)
 {
-    if (text == nullptr) {
-        ds.items[item].clear();
-        return 0;
-    }
+    if (text == nullptr)
+        return puttext(item, std::u16string(), kind);
     const std::u16string* t = host::hstrget(text);
     if (t == nullptr)
         return -43;
-    ds.items[item] = *t;
-    return 0;
+    return puttext(item, *t, kind);
 }
 
 /* A new object with the item's text (at most 256 units); -43 for an item
@@ -51,17 +76,20 @@ static int32 gettextof(xtdlgitem item, xthstr* out)
     if (out == nullptr)
         return -1;
     *out = nullptr;
-    auto it = ds.items.find(item);
-    if (it == ds.items.end())
-        return -43;
-    *out = host::hstrmake(it->second.substr(0, kmaxitemtext));
+    std::u16string text;
+    int32 r = fetchtext(item, &text);
+    if (r != 0)
+        return r;
+    text.resize(std::min(text.size(), kmaxitemtext));
+    *out = host::hstrmake(std::move(text));
     return 0;
 }
 
 template <int H>
 static int32 settext(xtdlgitem item, xthstr text)
 {
-    return host::failcall(group::dialog, "settext", H) ? xtnomem : settextof(item, text);
+    return host::failcall(group::dialog, "settext", H) ? xtnomem
+                                                        : settextof(item, text, itemkind_static);
 }
 
 template <int H>
@@ -78,7 +106,8 @@ static int32 gettext(xtdlgitem item, xthstr* out)
 template <int H>
 static int32 setedittext(xtdlgitem item, xthstr text, int32 /*a*/)
 {
-    return host::failcall(group::dialog, "setedittext", H) ? xtnomem : settextof(item, text);
+    return host::failcall(group::dialog, "setedittext", H) ? xtnomem
+                                                            : settextof(item, text, itemkind_edit);
 }
 
 template <int H>
@@ -95,7 +124,9 @@ static int32 getedittext(xtdlgitem item, xthstr* out, int32 /*a*/, int32 /*b*/)
 template <int H>
 static int32 setcombotext(xtdlgitem item, xthstr text, int32 /*a*/, int32 /*b*/)
 {
-    return host::failcall(group::dialog, "setcombotext", H) ? xtnomem : settextof(item, text);
+    if (host::failcall(group::dialog, "setcombotext", H))
+        return xtnomem;
+    return settextof(item, text, itemkind_combo);
 }
 
 template <int H>
@@ -116,7 +147,11 @@ static int32 getdlgrect(xtrect* out)
 {
     if (host::failcall(group::dialog, "getdlgrect", H))
         return xtnomem;
-    if (!ds.rect || out == nullptr)
+    if (out == nullptr)
+        return -43;
+    if (host::ui::dialoggetrect(out))
+        return 0;
+    if (!ds.rect)
         return -43;
     *out = *ds.rect;
     return 0;
@@ -127,7 +162,11 @@ static int32 setdlgrect(const xtrect* r)
 {
     if (host::failcall(group::dialog, "setdlgrect", H))
         return xtnomem;
-    if (!ds.rect || r == nullptr)
+    if (r == nullptr)
+        return -43;
+    if (host::ui::dialogsetrect(*r))
+        return 0;
+    if (!ds.rect)
         return -43;
     ds.rect = *r;
     return 0;
@@ -138,6 +177,9 @@ static int32 setitemstate(xtdlgitem item, int32 state)
 {
     if (host::failcall(group::dialog, "setitemstate", H))
         return xtnomem;
+    int32 r = host::ui::dialogsetstate(item, state);
+    if (r != host::ui::kitemnotopen)
+        return r;
     ds.states[item] = state;
     return 0;
 }
@@ -210,10 +252,9 @@ static int32 addmenuseparator(xtmenuref m, int16 id)
 
 /* ---- face 6: length-prefixed strings ---- */
 
-static int32 psettextof(xtdlgitem item, const unsigned char* pstr)
+static int32 psettextof(xtdlgitem item, const unsigned char* pstr, int32 kind)
 {
-    ds.items[item] = host::pstrtext(pstr);
-    return 0;
+    return puttext(item, pstr ? host::pstrtext(pstr) : std::u16string(), kind);
 }
 
 /* The item's text into pstr (256 bytes); -43 and pstr untouched for an
@@ -222,16 +263,18 @@ static int32 pgettextof(xtdlgitem item, unsigned char* pstr)
 {
     if (pstr == nullptr)
         return -1;
-    auto it = ds.items.find(item);
-    if (it == ds.items.end())
-        return -43;
-    host::pstrput(it->second, pstr);
+    std::u16string text;
+    int32 r = fetchtext(item, &text);
+    if (r != 0)
+        return r;
+    host::pstrput(text, pstr);
     return 0;
 }
 
 static int32 settext6(xtdlgitem item, const unsigned char* pstr)
 {
-    return host::failcall(group::dialog, "settext", 6) ? xtnomem : psettextof(item, pstr);
+    return host::failcall(group::dialog, "settext", 6) ? xtnomem
+                                                        : psettextof(item, pstr, itemkind_static);
 }
 
 static int32 gettext6(xtdlgitem item, unsigned char* pstr)
@@ -241,7 +284,8 @@ static int32 gettext6(xtdlgitem item, unsigned char* pstr)
 
 static int32 setedittext6(xtdlgitem item, const unsigned char* pstr, int32 /*a*/)
 {
-    return host::failcall(group::dialog, "setedittext", 6) ? xtnomem : psettextof(item, pstr);
+    return host::failcall(group::dialog, "setedittext", 6) ? xtnomem
+                                                            : psettextof(item, pstr, itemkind_edit);
 }
 
 static int32 getedittext6(xtdlgitem item, unsigned char* pstr, int32 /*a*/, int32 /*b*/)
@@ -251,7 +295,9 @@ static int32 getedittext6(xtdlgitem item, unsigned char* pstr, int32 /*a*/, int3
 
 static int32 setcombotext6(xtdlgitem item, const unsigned char* pstr, int32 /*a*/, int32 /*b*/)
 {
-    return host::failcall(group::dialog, "setcombotext", 6) ? xtnomem : psettextof(item, pstr);
+    if (host::failcall(group::dialog, "setcombotext", 6))
+        return xtnomem;
+    return psettextof(item, pstr, itemkind_combo);
 }
 
 static int32 getcombotext6(xtdlgitem item, unsigned char* pstr, int32 /*a*/, int32 /*b*/,
@@ -279,6 +325,121 @@ static int32 addmenuitem6(xtmenuref m, int16 id, const unsigned char* pstr)
     return additemof(m, id, host::pstrtext(pstr), false);
 }
 
+/* ---- the plug-in's dialogs: all faces ---- */
+
+template <int H>
+static int32 runmodal(int32 id, void* param)
+{
+    if (host::failcall(group::dialog, "runmodal", H))
+        return xtnomem;
+    return host::ui::dialogrunmodal(id, param);
+}
+
+template <int H>
+static int32 binditemclass(uint32 cls, int32 id)
+{
+    if (host::failcall(group::dialog, "binditemclass", H))
+        return xtnomem;
+    return host::ui::dialogbindclass(cls, id);
+}
+
+template <int H>
+static int32 frontdialog(xtdlgref* out)
+{
+    if (host::failcall(group::dialog, "frontdialog", H)) {
+        if (out)
+            *out = 0;
+        return xtnomem;
+    }
+    return out ? host::ui::dialogfront(out) : -43;
+}
+
+template <int H>
+static int32 dialogitem(xtdlgref d, int32 number, xtdlgitem* out)
+{
+    if (host::failcall(group::dialog, "dialogitem", H)) {
+        if (out)
+            *out = 0;
+        return xtnomem;
+    }
+    return out ? host::ui::dialogitemref(d, number, out) : -43;
+}
+
+template <int H>
+static HWND__* dialogwindow(xtdlgref d)
+{
+    host::logcall(group::dialog, "dialogwindow", H);
+    return host::ui::dialogwindowof(d);
+}
+
+template <int H>
+static int32 declareitem(xtdlgref d, int32 number, int32 kind, int32 style)
+{
+    if (host::failcall(group::dialog, "declareitem", H))
+        return xtnomem;
+    return host::ui::dialogdeclare(d, number, kind, style);
+}
+
+template <int H>
+static int32 setprogress(xtdlgitem item, int32 value, int32 max)
+{
+    if (host::failcall(group::dialog, "setprogress", H))
+        return xtnomem;
+    return host::ui::dialogsetprogress(item, value, max);
+}
+
+template <int H>
+static int32 setitemvalue(xtdlgitem item, int32 value)
+{
+    if (host::failcall(group::dialog, "setitemvalue", H))
+        return xtnomem;
+    return host::ui::dialogsetvalue(item, value);
+}
+
+template <int H>
+static int32 getitemvalue(xtdlgitem item, int32* out)
+{
+    if (host::failcall(group::dialog, "getitemvalue", H)) {
+        if (out)
+            *out = 0;
+        return xtnomem;
+    }
+    return out ? host::ui::dialoggetvalue(item, out) : -43;
+}
+
+template <int H>
+static int32 openmodeless(int32 id, void* param, xtdlgref* out)
+{
+    if (host::failcall(group::dialog, "openmodeless", H)) {
+        if (out)
+            *out = 0;
+        return xtnomem;
+    }
+    return out ? host::ui::dialogopenmodeless(id, param, out) : -43;
+}
+
+template <int H>
+static int32 closemodeless(xtdlgref d, int32 how)
+{
+    host::logcall(group::dialog, "closemodeless", H);
+    return host::ui::dialogclosemodeless(d, how);
+}
+
+template <int H>
+static void* dialogparam(int32 param)
+{
+    host::logcall(group::dialog, "dialogparam", H);
+    return host::ui::dialogparamof(param);
+}
+
+template <int H>
+static int32 pressitem(xtdlgitem item)
+{
+    if (host::failcall(group::dialog, "pressitem", H))
+        return xtnomem;
+    return host::ui::dialogpress(item);
+}
+
 template <int H>
 static const xtdlgsvc<H> dlgsvc = {
     settext<H>,          /* settext */
@@ -294,8 +455,19 @@ static const xtdlgsvc<H> dlgsvc = {
     newitemid<H>,        /* newitemid */
     addmenuitem<H>,      /* addmenuitem */
     addmenuseparator<H>, /* addmenuseparator */
-    nullptr,             /* runmodal */
-    nullptr,             /* binditemclass */
+    runmodal<H>,         /* runmodal */
+    binditemclass<H>,    /* binditemclass */
+    frontdialog<H>,      /* frontdialog */
+    dialogitem<H>,       /* dialogitem */
+    dialogwindow<H>,     /* dialogwindow */
+    declareitem<H>,      /* declareitem */
+    setprogress<H>,      /* setprogress */
+    setitemvalue<H>,     /* setitemvalue */
+    getitemvalue<H>,     /* getitemvalue */
+    openmodeless<H>,     /* openmodeless */
+    closemodeless<H>,    /* closemodeless */
+    dialogparam<H>,      /* dialogparam */
+    pressitem<H>,        /* pressitem */
 };
 
 static const xtdlgsvc<6> dlgsvc6 = {
@@ -312,8 +484,19 @@ static const xtdlgsvc<6> dlgsvc6 = {
     newitemid<6>,        /* newitemid */
     addmenuitem6,        /* addmenuitem */
     addmenuseparator<6>, /* addmenuseparator */
-    nullptr,             /* runmodal */
-    nullptr,             /* binditemclass */
+    runmodal<6>,         /* runmodal */
+    binditemclass<6>,    /* binditemclass */
+    frontdialog<6>,      /* frontdialog */
+    dialogitem<6>,       /* dialogitem */
+    dialogwindow<6>,     /* dialogwindow */
+    declareitem<6>,      /* declareitem */
+    setprogress<6>,      /* setprogress */
+    setitemvalue<6>,     /* setitemvalue */
+    getitemvalue<6>,     /* getitemvalue */
+    openmodeless<6>,     /* openmodeless */
+    closemodeless<6>,    /* closemodeless */
+    dialogparam<6>,      /* dialogparam */
+    pressitem<6>,        /* pressitem */
 };
 
 host::servicetable host::dialogtable(int face)
@@ -329,6 +512,7 @@ host::servicetable host::dialogtable(int face)
 void host::dialogreset()
 {
     ds = dlgstate{};
+    host::ui::dialogsreset();
 }
 
 void host::setitemtext(int32_t item, std::u16string text)

@@ -3,7 +3,8 @@
  * window and the documents' windows and facing-pages settings. Master
  * names: face 8 answers a new string object, faces 7 and 6 write Windows
  * Latin text into the caller's 256-byte buffer. Masters are numbered from 3.
- * The preference for quotes is the host's own, set by tests. */
+ * The preference for quotes and the host's mode are the host's own, set by
+ * tests. The windows get the host's window procedures when they are made. */
 #include "host/model/document.h"
 #include "host/services/services.h"
 #include "win/winstandin.h"
@@ -146,15 +147,48 @@ void host::setquotespref(int32_t pref)
     quotes = pref;
 }
 
+/* The host's mode: 1 while documents are edited (the only mode here unless
+ * a test sets another). */
+static int32 mode = 1;
+
+template <int H>
+static int32 hostmode(void)
+{
+    host::logcall(group::document, "hostmode", H);
+    return mode;
+}
+
+void host::sethostmode(int32_t m)
+{
+    mode = m;
+}
+
+/* Host 6: whether the current document's page list shows master pages;
+ * -43 without a current document. */
+template <int H>
+static int32 curshowsmasters(int32* yes)
+{
+    if (host::failcall(group::document, "curshowsmasters", H))
+        return xtnomem;
+    host::document* doc = host::curdocument();
+    if (doc == nullptr || yes == nullptr)
+        return -43;
+    *yes = doc->showmasters ? 1 : 0;
+    return 0;
+}
+
 void host::documentsreset()
 {
     quotes = 0;
+    mode = 1;
 }
 
 xtwindow host::mainwindow()
 {
-    if (mainwin == nullptr)
+    if (mainwin == nullptr) {
         mainwin = winnewwindow();
+        winsetwindowproc(mainwin, mainwindowproc);
+    }
     return mainwin;
 }
 
@@ -163,8 +197,10 @@ xtwindow host::documentwindow(xtdocref d)
     document* doc = finddocument(d);
     if (doc == nullptr)
         return nullptr;
-    if (doc->window == nullptr)
+    if (doc->window == nullptr) {
         doc->window = winnewwindow();
+        winsetwindowproc(doc->window, documentwindowproc);
+    }
     return doc->window;
 }
 
@@ -187,8 +223,8 @@ static const xtdocsvc<H> docsvc = {
     docwindow<H>,        /* docwindow */
     facingpages<H>,      /* facingpages */
     quotespref<H>,       /* quotespref */
-    nullptr,             /* hostmode */
-    nullptr,             /* curshowsmasters */
+    hostmode<H>,         /* hostmode */
+    curshowsmasters<H>,  /* curshowsmasters */
 };
 
 host::servicetable host::documenttable(int face)

@@ -632,6 +632,16 @@ static int32 pathobj(const std::string& file, xtfsobj* out)
     return r != 0 ? r : makeobj(fs, lp, out);
 }
 
+int32_t host::newfileobj(const std::string& linuxpath, xtfsobj* out)
+{
+    if (out == nullptr)
+        return -37;
+    *out = nullptr;
+    filespec fs{};
+    int32 r = host::specof(linuxpath, &fs) == 0 ? 0 : host::namespec(linuxpath, &fs);
+    return r != 0 ? r : makeobj(fs, linuxpath, out);
+}
+
 template <int H>
 static int32 projectfiles(int32 project, xtfsobj* first, xtfsobj* second, int32* which)
 {

@@ -3,7 +3,7 @@
  * Windows Latin buffer; *start moves to the anchor's position), the
  * hyperlinks of the documents with their descriptions by id; named
  * anchors made at a position, hyperlinks found by description, made, and
- * applied over ranges of a story. */
+ * applied over ranges of a story; the hyperlink id of a box. */
 #include <new>
 #include <algorithm>
 
@@ -312,6 +312,23 @@ static int32 applylink(xtstoryref s, int32 start, int32 end, int32 id)
     return 0;
 }
 
+/* The hyperlink id of a box; -43 for no such box or none on it. */
+template <int H>
+static int32 boxlink(xtboxref b, int32* id)
+{
+    bool fail = host::failcall(group::hyperlink, "boxlink", H);
+    if (id == nullptr)
+        return -43;
+    *id = 0;
+    if (fail)
+        return xtnomem;
+    const host::box* x = host::findbox(b);
+    if (x == nullptr || x->hyperlink == 0)
+        return -43;
+    *id = x->hyperlink;
+    return 0;
+}
+
 static const xtlinksvc<8> linksvc8 = {
     anchorname<8>,          /* anchorname */
     getlink8,               /* getlink */
@@ -321,7 +338,7 @@ static const xtlinksvc<8> linksvc8 = {
     findlinkby<8>,          /* findlink */
     newlink<8>,             /* newlink */
     applylink<8>,           /* applylink */
-    nullptr,                /* boxlink */
+    boxlink<8>,             /* boxlink */
 };
 
 static const xtlinksvc<7> linksvc7 = {
@@ -333,7 +350,7 @@ static const xtlinksvc<7> linksvc7 = {
     findlinkby<7>,          /* findlink */
     newlink<7>,             /* newlink */
     applylink<7>,           /* applylink */
-    nullptr,                /* boxlink */
+    boxlink<7>,             /* boxlink */
 };
 
 static const xtlinksvc<6> linksvc6 = {
@@ -345,7 +362,7 @@ static const xtlinksvc<6> linksvc6 = {
     findlinkby<6>,               /* findlink */
     newlink<6>,                  /* newlink */
     applylink<6>,                /* applylink */
-    nullptr,                     /* boxlink */
+    boxlink<6>,                  /* boxlink */
 };
 
 host::servicetable host::hyperlinktable(int face)

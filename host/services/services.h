@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "xtapi/xtfile.h"
 #include "xtapi/xttypes.h"
 
 namespace host {
@@ -68,6 +69,9 @@ void textreset();
 void documentsreset();
 void commandsreset();
 void indexreset();
+void boxesreset();
+void boxdatareset();
+void geometryreset();
 
 /* The index service, for the host's record of services: whether it is
  * there, and its entry block (an xtindexblock) of the face. */
@@ -100,6 +104,12 @@ void closeresfile(int16_t ref, int face);
  * beside it is written and renamed over it. 0; -54 when ref was opened
  * read-only; a file error (the file then stays as it was). */
 int32_t replacefile(int16_t ref, const std::vector<uint8_t>& bytes);
+
+/* A new filespec object of the file at the Linux path, whether or not it
+ * is there (as the picture service hands out a picture's file), neither
+ * logged nor failed; the receiver releases it through the file service.
+ * -37 when the name does not fit a filespec. */
+int32_t newfileobj(const std::string& linuxpath, xtfsobj* out);
 
 /* ---- string objects for the services' own use ---- */
 
@@ -135,5 +145,21 @@ void pstrput(std::u16string_view text, unsigned char* pstr);
 /* Names compared as the host compares colour and font names: ignoring case
  * (full case folding). */
 bool samename(std::u16string_view a, std::u16string_view b);
+
+/* ---- registration entries of the host record (host/ui/activation.cpp) ---- */
+
+/* The allocids, registerevent, registerdialog and setregnumber entries of
+ * face 8, 7 or 6, as the host record's slots describe them. */
+int32_t regallocids(int face, int32_t count, int32_t* first);
+int32_t regevent(int face, int32_t event, void* handler, int32_t kind, int32_t priority);
+int32_t regdialog(int face, int32_t id, void* callback, int32_t kind, int32_t priority);
+int32_t regnumber(int face, int32_t n);
+
+/* ---- procedures of the host's windows (host/ui/queue.cpp) ---- */
+
+/* The main window turns WM_COMMAND into event command; a document window
+ * types WM_CHAR into the current story. Both answer 0. */
+intptr_t mainwindowproc(xtwindow w, unsigned message, uintptr_t wparam, intptr_t lparam);
+intptr_t documentwindowproc(xtwindow w, unsigned message, uintptr_t wparam, intptr_t lparam);
 
 }  // namespace host

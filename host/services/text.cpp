@@ -3,11 +3,14 @@
  * and story lengths; then editing: insertion with or without attributes,
  * deletion, reading, one character attribute by code, paragraph
  * attributes and tabs over ranges, the display update, run kinds and the
- * story's box. Positions are clamped to the story where the entry says so.
+ * story's box; last the story's style runs and what stands at the
+ * selection, for reading a story run by run. Positions are clamped to the
+ * story where the entry says so.
  * Face 6 counts positions in bytes, which are the host's units one for
  * one (a unit without a Windows Latin byte reads as '?'). */
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "host/services/facerecords.h"
 #include "xtapi/xttext.h"
@@ -338,6 +341,92 @@ static xtboxref storybox(xtstoryref s)
     return b ? b->ref : 0;
 }
 
+/* ---- reading a story run by run ---- */
+
+/* The story's runs as lengths laid end to end from 0: a new run where the
+ * character attributes change, except inside an item, and every item a run
+ * of its own (a hidden item with data its own position, then its data). */
+static std::vector<int32> styleruns(const host::story& st)
+{
+    std::vector<host::storyitem> items = st.items();
+    std::vector<int32> starts;
+    for (const host::storyitem& it : items) {
+        starts.push_back(it.pos);
+        if (it.kind == host::posk_hidden && it.span > 1)
+            starts.push_back(it.pos + 1);
+        starts.push_back(it.pos + it.span);
+    }
+    size_t k = 0;
+    for (const host::storyrun& r : st.charruns()) {
+        /* items come in the order of their positions, as do the runs */
+        while (k < items.size() && items[k].pos + items[k].span <= r.start)
+            k++;
+        bool inside = k < items.size() && items[k].pos < r.start;
+        if (!inside)
+            starts.push_back(r.start);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<int32> lengths;
+    int32 len = st.length();
+    for (size_t i = 0; i < starts.size() && starts[i] < len; ++i) {
+        int32 next = i + 1 < starts.size() ? std::min(starts[i + 1], len) : len;
+        if (starts[i] >= 0 && next > starts[i])
+            lengths.push_back(next - starts[i]);
+    }
+    return lengths;
+}
+
+template <int H>
+static int32 getstyleruns(xtstoryref s, xthandle* out)
+{
+    if (out)
+        *out = 0;
+    if (host::failcall(group::text, "getstyleruns", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr || out == nullptr)
+        return -43;
+    try {
+        std::vector<int32> runs = styleruns(*st);
+        xthandle h = host::handlefrom(runs.data(), runs.size() * sizeof(int32));
+        if (h == 0)
+            return xtnomem;
+        *out = h;
+    } catch (const std::bad_alloc&) {
+        return xtnomem;
+    }
+    return 0;
+}
+
+/* What stands at the selection's first position, as selattr_kind tells
+ * it; the end of the story reads as text. */
+static int32 selkindat(const host::story& st, int32 pos)
+{
+    switch (st.kindat(pos)) {
+    case host::posk_anchored: return selkind_anchored;
+    case host::posk_anchor: return selkind_anchor;
+    case host::posk_hiddendata: return selkind_data;
+    case host::posk_hidden: {
+        host::storyitem it;
+        return st.itemat(pos, &it) ? int32(it.code) : selkind_text;
+    }
+    default: return selkind_text;
+    }
+}
+
+template <int H>
+static int32 selattr(xtstoryref s, int32 selector, int32* out)
+{
+    if (host::failcall(group::text, "selattr", H))
+        return xtnomem;
+    host::story* st = host::findstory(s);
+    if (st == nullptr || out == nullptr || selector != selattr_kind)
+        return -43;
+    *out = selkindat(*st, st->selstart());
+    return 0;
+}
+
 void host::textreset()
 {
     lastflag = -1;
@@ -365,8 +454,8 @@ static const xttextsvc<H> textsvc = {
     updatetext<H>,      /* updatetext */
     runkind<H>,         /* runkind */
     storybox<H>,        /* storybox */
-    nullptr,            /* getstyleruns */
-    nullptr,            /* selattr */
+    getstyleruns<H>,    /* getstyleruns */
+    selattr<H>,         /* selattr */
 };
 
 host::servicetable host::texttable(int face)

@@ -21,6 +21,9 @@ typedef uint32 (*activatefn)(void* record);
  * *error set when it cannot be loaded. The module stays loaded until
  * unload(). */
 activatefn loadmodule(const std::string& path, std::string* error);
+/* Drops the plug-in without its quit events (as reset() does), then closes
+ * every module loadmodule opened. */
+void unload();
 /* Activates the plug-in through its export for host face 8, 7 or 6:
  * the activation record, acceptance, the start-up callbacks, then event
  * installmenus once. False when the plug-in refused or failed (it is then
@@ -82,9 +85,10 @@ uint32 tickcount();
 struct dialogitem {
     int32 number;
     std::string kind;            /* "static", "edit", "button", "check", "radio", "popup",
-                                    "progress", "pages", "picture" */
+                                    "progress", "pages", "picture", "combo", "line" */
     std::u16string text;
-    int32 value;                 /* check and radio state, popup choice, progress, page */
+    int32 value;                 /* check and radio state, popup choice, progress, page;
+                                    a picture: the times it was drawn */
     bool enabled;
 };
 struct dialogstate {
@@ -98,7 +102,12 @@ std::vector<dialogstate> dialogs();
 /* Answers the next modal dialog of that id (runmodal) by a plan made
  * before it opens: item changes and clicks, then OK or Cancel. */
 struct dialogstep {
-    enum kind { set, click, ok, cancel } what;
+    /* set: an edit, combo or static item's text, another item's value;
+     * click: a button (1 OK and 2 Cancel in a modal dialog), a check box,
+     * a radio; item 0 is the dialog's body (message 8); choose: a popup's
+     * choice; expect...: a check whose failure goes to dialogproblems();
+     * wait: a modeless plan lets value pumps of the queue pass */
+    enum kind { set, click, ok, cancel, choose, expecttext, expectvalue, expectstate, wait } what;
     int32 item;
     std::u16string text;
     int32 value;
@@ -107,6 +116,27 @@ void planmodal(int32 id, std::vector<dialogstep> steps);
 /* Acts on the front modeless dialog now; false when there is none or the
  * item does not exist. */
 bool modelessstep(const dialogstep& step);
+/* Answers the next modeless dialog of that id: one step each time the
+ * plug-in pumps its messages for the dialog (asks for its window). */
+void planmodeless(int32 id, std::vector<dialogstep> steps);
+/* What happened to dialogs since the reset, oldest first: "opened",
+ * "refused" (a validation kept it open), "accepted", "cancelled", "closed"
+ * (a modeless dialog closed by the plug-in), "unanswered" (a modal dialog
+ * whose plan ran out; it is cancelled). */
+struct dialogevent {
+    int32 id;
+    std::string what;
+};
+const std::vector<dialogevent>& dialoglog();
+/* Texts static items showed, oldest first (the latest 10000). */
+struct showntext {
+    int32 id, item;
+    std::u16string text;
+};
+const std::vector<showntext>& shownlog();
+/* Failed expectations of plans and steps that could not be taken, since
+ * the last call; taking them clears them. */
+std::vector<std::string> takedialogproblems();
 
 /* ---- back to a fresh state ---- */
 

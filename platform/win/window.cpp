@@ -1,5 +1,7 @@
-// Window handles, the focus window and the redraw state of windows. A
-// handle is a value made by the stand-in; it points at nothing.
+// Window handles, the focus window, the redraw state of windows and their
+// procedures. A handle is a value made by the stand-in; it points at
+// nothing. SendMessageA keeps the redraw state itself and then hands the
+// message to the window's procedure.
 
 #include <atomic>
 #include <cstdint>
@@ -10,11 +12,14 @@
 
 namespace {
 
+constexpr std::uintptr_t kfirsthandle = 0x10000;  // handles are above it, in steps of 4
+
 struct windowstate {
   std::atomic<HWND> focus{nullptr};
-  std::atomic<std::uintptr_t> lasthandle{0x10000};
-  std::mutex lock;  // guards redraws
+  std::atomic<std::uintptr_t> lasthandle{kfirsthandle};
+  std::mutex lock;  // guards redraws and procs
   std::map<std::uintptr_t, winredraw> redraws;
+  std::map<std::uintptr_t, WNDPROC> procs;
 };
 
 }  // namespace
@@ -32,6 +37,29 @@ HWND winnewwindow() {
 
 static std::uintptr_t key(HWND window) { return reinterpret_cast<std::uintptr_t>(window); }
 
+bool winiswindow(HWND window) {
+  std::uintptr_t k = key(window);
+  return k > kfirsthandle && k <= state.lasthandle.load() && (k - kfirsthandle) % 4 == 0;
+}
+
+void winsetwindowproc(HWND window, WNDPROC proc) {
+  if (window == nullptr) return;
+  try {
+    std::lock_guard<std::mutex> hold(state.lock);
+    if (proc)
+      state.procs[key(window)] = proc;
+    else
+      state.procs.erase(key(window));
+  } catch (...) {
+  }
+}
+
+WNDPROC winwindowproc(HWND window) {
+  std::lock_guard<std::mutex> hold(state.lock);
+  auto it = state.procs.find(key(window));
+  return it == state.procs.end() ? nullptr : it->second;
+}
+
 BOOL RedrawWindow(HWND window, const RECT*, HRGN, UINT flags) {
   if (window == nullptr) return 0;
   try {
@@ -45,14 +73,18 @@ BOOL RedrawWindow(HWND window, const RECT*, HRGN, UINT flags) {
   }
 }
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM) {
-  if (window == nullptr || message != WM_SETREDRAW) return 0;
-  try {
-    std::lock_guard<std::mutex> hold(state.lock);
-    state.redraws[key(window)].off = wparam == 0;
-  } catch (...) {
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (window == nullptr) return 0;
+  if (message == WM_SETREDRAW) {
+    try {
+      std::lock_guard<std::mutex> hold(state.lock);
+      state.redraws[key(window)].off = wparam == 0;
+    } catch (...) {
+    }
   }
-  return 0;
+  // The procedure runs without the lock: it may send or post in turn.
+  WNDPROC proc = winwindowproc(window);
+  return proc ? proc(window, message, wparam, lparam) : 0;
 }
 
 winredraw winredrawof(HWND window) {

@@ -381,7 +381,8 @@ inline constexpr UINT WM_SETREDRAW = 0x000B;
 // Records the redraw of the window (see winstandin.h); FALSE for null.
 WINAPI_EXPORT BOOL RedrawWindow(HWND window, const RECT* update, HRGN region, UINT flags);
 // WM_SETREDRAW: wparam 0 switches the window's redrawing off, any other
-// value on; answers 0. Other messages are answered 0 without effect.
+// value on. Then the message goes to the window's procedure (see
+// winstandin.h), whose answer is the answer; 0 for a window without one.
 WINAPI_EXPORT LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // ---------------------------------------------------------------------------
@@ -505,6 +506,7 @@ inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
+inline constexpr UINT PM_NOYIELD = 0x0002;  // accepted; the stand-in never yields
 
 inline constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
   return WPARAM((low & 0xFFFF) | (high & 0xFFFF) << 16);
@@ -574,3 +576,9 @@ WINAPI_EXPORT BOOL DestroyAcceleratorTable(HACCEL table);
 // matches an entry with the modifiers held, sends WM_COMMAND
 // (MAKEWPARAM(cmd, 1), 0) to the window and answers nonzero; else 0.
 WINAPI_EXPORT int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg);
+
+// ---------------------------------------------------------------------------
+// Time
+
+// Milliseconds on the stand-in's clock (virtual or real, see winstandin.h).
+WINAPI_EXPORT DWORD GetTickCount();

@@ -154,3 +154,49 @@ WINAPI_EXPORT winrealized winlastrealized(HDC dc);
 WINAPI_EXPORT std::vector<PALETTEENTRY> winpaletteentries(HPALETTE palette);
 // Palettes made and not deleted.
 WINAPI_EXPORT int winlivepalettes();
+
+// ---------------------------------------------------------------------------
+// Window procedures, the message queue, hooks and the tick clock
+//
+// One user-interface thread (the process's main thread) with one queue.
+
+// Whether the handle is one winnewwindow made.
+WINAPI_EXPORT bool winiswindow(HWND window);
+// Sets the window's procedure (null removes it); DispatchMessageA and
+// SendMessageA hand the window's messages to it. Kept until replaced.
+WINAPI_EXPORT void winsetwindowproc(HWND window, WNDPROC proc);
+WINAPI_EXPORT WNDPROC winwindowproc(HWND window);
+// What IsDialogMessageA asks (the dialog as given, null: the front one);
+// an empty function removes it, and IsDialogMessageA then answers FALSE.
+WINAPI_EXPORT void winsetdialoghook(std::function<BOOL(HWND dialog, MSG* msg)> hook);
+// The character TranslateMessage makes of a key-down of the key (as the
+// WM_CHAR's wparam); 0: the key types none (the state at start).
+WINAPI_EXPORT void winsetkeychar(int key, WPARAM ch);
+// Messages waiting in the queue, and installed hooks.
+WINAPI_EXPORT int winqueuedmessages();
+WINAPI_EXPORT int winlivehooks();
+// Empties the queue, removes every hook and forgets the key characters.
+// Window procedures and the dialog hook stay.
+WINAPI_EXPORT void winqueuereset();
+
+// GetTickCount (milliseconds): a virtual clock that moves only by
+// winadvanceclock and by the step at every PeekMessageA, or the real
+// monotonic clock. Switching keeps the count where it is. Virtual at 0
+// with step 1 at start and after winresetclock.
+WINAPI_EXPORT void winsetclock(bool isvirtual, DWORD step);
+WINAPI_EXPORT void winadvanceclock(DWORD ms);
+WINAPI_EXPORT void winresetclock();
+
+// ---------------------------------------------------------------------------
+// Accelerators
+
+// Sets the module's accelerator resource id to a copy of the bytes (null
+// removes it): entries of 8 bytes, each its 16-bit flags (FVIRTKEY, FSHIFT,
+// FCONTROL, FALT; 0x80 on the last entry), key, command and a zero word,
+// little-endian. A table loaded before keeps the bytes it was loaded from.
+WINAPI_EXPORT void winregisteraccel(HINSTANCE module, UINT id, const void* bytes,
+                                    std::size_t size);
+// Removes all the module's accelerator resources and the tables loaded from them.
+WINAPI_EXPORT void winforgetaccels(HINSTANCE module);
+// Tables made by CreateAcceleratorTableA and not destroyed.
+WINAPI_EXPORT int winliveaccels();

@@ -16,6 +16,12 @@ struct xtpicinfo {
     int32 field1, field2; /* the box record's two picture fields (picfield1, picfield2) */
 };
 
+/* Host 6's file specification record in xtpicinfo6::spec: the volume
+ * (i16), the folder (i32), the file type (a four-character code), and from
+ * byte 40 the name (namelen bytes of Windows Latin text, followed by a NUL
+ * that the namelen + 40 bytes leave out). */
+enum : int32 { picspec6_volume = 0, picspec6_folder = 2, picspec6_type = 6, picspec6_name = 40 };
+
 /* Host 6: what its picture knows. */
 struct xtpicinfo6 {
     xthandle data;       /* with the record's picture kind 3: the data, the caller's */

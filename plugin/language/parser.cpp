@@ -2,7 +2,10 @@
  * Scanned nodes (formats, literal text, boxes, anchors, hidden items) are
  * statements of their own; keyword tokens start the language's statements,
  * one routine per statement word, found through a table. */
+#include <cstring>
+
 #include "foundation/messages.h"
+#include "language/capture.h"
 #include "language/parser.h"
 
 /* Module state: the nesting level of the parse in progress. */
@@ -393,6 +396,30 @@ static const struct {
     {-1, nullptr},
 };
 
+/* A captured box's link key and hyperlink (for a table, each cell's link
+ * key) from its box record. */
+static void scannedbox(node* n)
+{
+    boxrec* r = nullptr;
+    if (n->paysize >= int32(sizeof r))
+        std::memcpy(&r, payload(n), sizeof r);
+    if (r == nullptr)
+        return;
+    if (n->kind != nk_table) {
+        n->sym = linkkeysymbol(r->linktext, r->linklen);
+        if (r->hyperlink != 0)
+            parsehyperlink(n, r->hyperlink);
+        return;
+    }
+    if (r->cells == nullptr)
+        return;
+    for (int32 i = 0; i < int32(r->rows) * int32(r->columns); i++) {
+        tablecell* cell = &r->cells[i];
+        if (cell->box != nullptr)
+            cell->linkkey = linkkeysymbol(cell->box->linktext, cell->box->linklen);
+    }
+}
+
 /* A node the scanner made becomes a statement as it is, once the names it
  * refers to are looked up. 0, or -1 for a kind the scanner never makes. */
 static int16 scannedstmt(node* n)
@@ -406,8 +433,7 @@ static int16 scannedstmt(node* n)
     case nk_picbox:
     case nk_textbox:
     case nk_table:
-        /* The link keys and the hyperlink of a captured box come from its
-         * box record, which box capture fills; until then nothing to add. */
+        scannedbox(n);
         return 0;
     case nk_anchor:
         if (n->tag == 0x48595063)
@@ -415,7 +441,7 @@ static int16 scannedstmt(node* n)
         return 0;
     case nk_hiddendata:
         if (n->tag == 0x41495024) {
-            n->sym = linkkeysymbol(nodetext(n), nodetextlen(n));
+            n->sym = linkkeysymbol(payload(n), n->paysize);
         } else if (n->tag == 0x48595022 && n->paysize == 2) {
             const uint8* id = static_cast<const uint8*>(payload(n));
             parsehyperlink(n, int32(id[0]) << 8 | id[1]);

@@ -47,11 +47,18 @@ struct proto;
 int16 parseprototype(int32 maxvarlen, proto* result, xtboxref box, xtstoryref story, int32 start,
                      int32 end);
 /* Scans [start, end) of the box's story and parses it into *out; also for
- * the stories of anchored text boxes. 0 or an error code (already shown). */
+ * the stories of anchored text boxes. The caller's flat list and box being
+ * scanned are as they were on every return. 0 or an error code (already
+ * shown once, where it happened). */
 int16 parsebox(xtboxref box, xtstoryref story, int32 start, int32 end, proto* out);
-/* Copies the tab stops of a paragraph record into the arena: 0, or -1
- * after [P16]. */
+/* Copies the tab stops of a paragraph-format node's record into the
+ * arena and releases the record's tab handle (the caller's copy), whose
+ * field it clears: 0, or -1 after [P16]. */
 int16 copytabs(node* n);
+/* The scan proper: appends [start, end) of the story to the flat scan
+ * list, then the end-of-prototype token; errors select in the story of
+ * pstate.box. 0 or an error code (already shown). */
+int16 scanstory(xtstoryref story, int32 start, int32 end);
 
 /* ---- parse errors (parseerror.cpp) ---- */
 

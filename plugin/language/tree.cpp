@@ -10,6 +10,7 @@
 #include "foundation/encodings.h"
 #include "foundation/hostapi.h"
 #include "foundation/hosttext.h"
+#include "foundation/linkrec.h"
 #include "foundation/messages.h"
 #include "foundation/owndata.h"
 #include "foundation/ustring.h"
@@ -112,11 +113,14 @@ symbol* symlookupstripped(const tunit* name, int32 len)
     return symlookup(len, name);
 }
 
-symbol* linkkeysymbol(const tunit* text, int32 len)
+symbol* linkkeysymbol(const void* text, int32 len)
 {
-    (void)text;
-    (void)len;
-    return nullptr; /* link-marker records are decoded once their codec exists */
+    if (len <= 0)
+        return nullptr;
+    linkrec r;
+    if (linkrecdecode(text, &r, len) == 0)
+        return nullptr;
+    return symlookupstripped(r.key, ustrlen(r.key));
 }
 
 node* namenode(const tunit* text)

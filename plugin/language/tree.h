@@ -243,9 +243,9 @@ symbol* symlookup(int32 len, const tunit* name);
 /* symlookup after dropping one open chevron at the start and one close
  * chevron at the end; null for an empty remainder. */
 symbol* symlookupstripped(const tunit* name, int32 len);
-/* The symbol of a link-marker text's key; null when the text does not
- * decode or its key is empty. */
-symbol* linkkeysymbol(const tunit* text, int32 len);
+/* The symbol of the key of a link-marker text of len bytes; null when the
+ * text does not decode or its key is empty. */
+symbol* linkkeysymbol(const void* text, int32 len);
 /* A token of the name: the keyword's code, or an identifier; null for an
  * empty text. */
 node* namenode(const tunit* text);

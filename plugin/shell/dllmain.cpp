@@ -1,6 +1,7 @@
-/* Loading the module: Windows makes the module's string table and menus
- * known and calls DllMain, which only keeps the module instance. On this
- * platform a load-time constructor stands in for the loader. */
+/* Loading the module: Windows makes the module's string table, menus and
+ * accelerator tables known and calls DllMain, which only keeps the module
+ * instance. On this platform a load-time constructor stands in for the
+ * loader. */
 #include "shell/dllmain.h"
 
 #include "resources/resources.h"
@@ -28,6 +29,8 @@ __attribute__((constructor)) static void moduleload(void)
     for (const resentry* r = resourcetable; r->data != nullptr; r++)
         if (r->type == restype_menu)
             winregistermenu(module, UINT(r->id), r->data, size_t(r->size));
+        else if (r->type == restype_accel)
+            winregisteraccel(module, UINT(r->id), r->data, size_t(r->size));
     DllMain(module, DLL_PROCESS_ATTACH, nullptr);
 }
 
@@ -36,5 +39,6 @@ __attribute__((destructor)) static void moduleunload(void)
     if (ownmodule != nullptr) {
         winforgetmodule(ownmodule);
         winforgetmenus(ownmodule);
+        winforgetaccels(ownmodule);
     }
 }

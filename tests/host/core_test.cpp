@@ -2,6 +2,7 @@
 // size, level and build per face, the numbered and copied services per
 // face, the call log, the fault switches and the reset.
 
+#include <cstddef>
 #include <cstring>
 
 #include "hosttest.h"
@@ -12,6 +13,7 @@
 #include "xtapi/xtdocument.h"
 #include "xtapi/xterror.h"
 #include "xtapi/xtfile.h"
+#include "xtapi/xtgeometry.h"
 #include "xtapi/xthidden.h"
 #include "xtapi/xthyperlink.h"
 #include "xtapi/xtmeasure.h"
@@ -19,6 +21,7 @@
 #include "xtapi/xtpicture.h"
 #include "xtapi/xtresource.h"
 #include "xtapi/xtstyles.h"
+#include "xtapi/xttable.h"
 #include "xtapi/xttext.h"
 
 using HostInterfaces = HostFixture;
@@ -45,6 +48,7 @@ static std::vector<groupsize> groupsizes()
         {xtif_font, sizeof(xtfontsvc<H>)},         {xtif_file, sizeof(xtfilesvc<H>)},
         {xtif_picture, sizeof(xtpicsvc<H>)},       {xtif_hyperlink, sizeof(xtlinksvc<H>)},
         {xtif_hidden, sizeof(xthiddensvc)},        {xtif_command, sizeof(xtcmdsvc)},
+        {xtif_table, sizeof(xttablesvc)},          {xtif_geometry, sizeof(xtgeomsvc)},
     };
 }
 
@@ -68,8 +72,11 @@ static void checkgroups()
             void* p = nullptr;
             std::memcpy(&p, t.data() + off, sizeof p);
             bool nolist = g.id == xtif_resource && H != 8 && off == 4 * int32(sizeof(void*));
+            bool noname = g.id == xtif_box && H == 6 && off == int32(offsetof(xtboxsvc, getboxname));
             if (nolist) {
                 EXPECT_EQ(p, nullptr) << "faces 7 and 6 have no getliststring";
+            } else if (noname) {
+                EXPECT_EQ(p, nullptr) << "face 6 has no box names";
             } else {
                 EXPECT_NE(p, nullptr) << "slot at " << off;
             }
@@ -79,6 +86,18 @@ static void checkgroups()
     unsigned char t[64];
     // the view-update service is optional: refused until a test offers it
     EXPECT_EQ(r->getinterface(xtif_view, xtapilevel, xtapibuild, t, sizeof(xtviewsvc)), -1);
+    // so is the per-box data service, which face 6 never has
+    EXPECT_EQ(r->getinterface(xtif_boxdata, xtapilevel, xtapibuild, t, sizeof(xtboxdatasvc)), -1);
+    host::setboxdataservice(true);
+    xtboxdatasvc bd{};
+    EXPECT_EQ(r->getinterface(xtif_boxdata, xtapilevel, xtapibuild, &bd, sizeof bd),
+              H == 6 ? -1 : 0);
+    if (H != 6) {
+        EXPECT_NE(bd.hasdata, nullptr);
+        EXPECT_NE(bd.readdata, nullptr);
+        EXPECT_EQ(r->getinterface(xtif_boxdata, xtapilevel, xtapibuild, t, sizeof bd - 1), -1);
+    }
+    host::setboxdataservice(false);
     EXPECT_EQ(r->getinterface(0x4B4F4F42, xtapilevel, xtapibuild, t, 8), -1);
     EXPECT_EQ(r->getinterface(xtif_memory, xtapilevel, xtapibuild, nullptr, sizeof(xtmemsvc)), -1);
 }

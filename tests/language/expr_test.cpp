@@ -21,14 +21,17 @@ struct Case {
 
 class Expr : public LangTest {
 protected:
-    // Feeds the statement (chevrons included) and parses its expression
-    // into *e: "" when both went well, else "not fed", or "error: " and the
-    // alert.
+    // Feeds the statement (chevrons included) and parses its expression,
+    // which starts after the format snapshots, into *e: "" when both went
+    // well, else "not fed", or "error: " and the alert.
     static std::string parse(const std::u16string& stmt, node** e)
     {
         *e = nullptr;
         if (feed(stmt) != 0)
             return "not fed";
+        // the statement's tokens follow the snapshots of its paragraph's formats
+        while (pstate.head != nullptr && pstate.head->kind != nk_token)
+            parseconsume();
         if (parseexpr(e) != 0)
             return "error: " + lastalert();
         return "";

@@ -1,21 +1,19 @@
-// Feeds prototype text to the tokenizer the way the prototype scanner does:
-// unit by unit with its position, statements between the chevrons, and the
-// end-of-statement and end-of-prototype tokens the scanner adds itself.
+// Feeds prototype text to the parser the way an import does: the text goes
+// into the story of a text box of the stand-in host, and the real scanner
+// reads it run by run into the flat scan list (formats, literal text and
+// the statements' tokens, then the end-of-prototype token).
 #pragma once
 
 #include <string_view>
 
 #include "support/units.h"
 
-// Empties the flat scan list, then feeds the text (positions count from 0 in
-// the build's units; host 6 gets each character's Windows Latin byte).
-// Text outside the chevrons is skipped; an open chevron resets the
-// tokenizer; a close chevron or a line break (11, 12, 13) inside a
-// statement calls tokend and adds an end-of-statement token (code 0, length
-// 1) at its position. At the end an end-of-prototype token (code 2, length
-// 0) follows at the text's length. Answers 0 with the tokens on
-// pstate.head, or -1 when the tokenizer reported an error, memory ran out
-// or the text ends inside a statement (no message for that one).
+// Puts the text into the story of the box being scanned (pstate.box; a new
+// text box of the current document, or of a new one, when there is none),
+// empties the flat scan list and scans the whole story into it (host 6: each
+// character's Windows Latin byte). Answers 0 with the nodes on pstate.head,
+// or -1 after the error the scanner or the tokenizer reported.
 int feed(std::u16string_view text);
-// The same for text already in the build's units (host 6: any bytes).
+// The same for text already in the build's units (host 6: bytes; one that
+// has no character reads back as '?').
 int feedunits(const tstr& units);

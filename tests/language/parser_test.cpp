@@ -57,6 +57,17 @@ protected:
         return 0;
     }
 
+    // The i-th statement of the list parsed, counting from 0 and passing
+    // over the format snapshots; null when there is none.
+    const node* statement(int i) const
+    {
+        for (const node* n = list != nullptr ? list->op1 : nullptr; n != nullptr; n = n->next) {
+            if (n->kind != nk_paraformat && n->kind != nk_charformat && i-- == 0)
+                return n;
+        }
+        return nullptr;
+    }
+
     // The tree of the text; on failure "error: " and the alert.
     std::string tree(const std::u16string& text, bool temps = false)
     {
@@ -75,12 +86,14 @@ TEST_F(Parser, EmptyStatementsAreSkipped)
 {
     const TreeCase cases[] = {
         {u"", "{}"},
-        {u"«»", "{}"},
-        {u"«»«»«»", "{}"},
-        {u"«x»«»«y»", "{(out x) (out y)}"},
-        {u"«x\u0007y\u0007»", "{(out x) (out y)}"},
-        {u"«x\ry»", "{(out x)}"},
-        {u"«x»»", "{(out x)}"},
+        {u"«»", "{P@0 C@0}"},
+        {u"«»«»«»", "{P@0 C@0}"},
+        {u"«x»«»«y»", "{P@0 C@0 (out x) (out y)}"},
+        {u"«x\u0007y\u0007»", "{P@0 C@0 (out x) (out y)}"},
+        // a line break ends the statement; what follows is a new paragraph
+        {u"«x\ry", "{P@0 C@0 (out x) P@3 C@3 'y'}"},
+        // a close chevron outside a statement is refused by the scanner
+        {u"«x»»", "error -2: " + std::string(getmsg(strq_parse, 2))},
     };
     checktrees(cases);
 }
@@ -88,20 +101,21 @@ TEST_F(Parser, EmptyStatementsAreSkipped)
 TEST_F(Parser, IfForms)
 {
     const TreeCase cases[] = {
-        {u"«if x»text«endif»", "{(if x {})}"},
-        {u"«if x then»«put y»«end if»", "{(if x {(put y)})}"},
-        {u"«if x then put y»«fi»", "{(if x {(put y)})}"},
-        {u"«if x»«put 1»«else»«put 2»«endif»", "{(if x {(put 1)} {(put 2)})}"},
+        {u"«if x»text«endif»", "{P@0 C@0 (if x {'text'})}"},
+        {u"«if x then»«put y»«end if»", "{P@0 C@0 (if x {(put y)})}"},
+        {u"«if x then put y»«fi»", "{P@0 C@0 (if x {(put y)})}"},
+        {u"«if x»«put 1»«else»«put 2»«endif»", "{P@0 C@0 (if x {(put 1)} {(put 2)})}"},
         // else if: one closing word for the whole chain
         {u"«if a»«put 1»«else if b»«put 2»«else»«put 3»«endif»",
-         "{(if a {(put 1)} {(if b {(put 2)} {(put 3)})})}"},
-        {u"«if a»«else if b»«else if c»«end if»", "{(if a {} {(if b {} {(if c {})})})}"},
+         "{P@0 C@0 (if a {(put 1)} {(if b {(put 2)} {(put 3)})})}"},
+        {u"«if a»«else if b»«else if c»«end if»",
+         "{P@0 C@0 (if a {} {(if b {} {(if c {})})})}"},
         // an else whose if stands in a statement of its own needs its own endif
-        {u"«if a»«else»«if b»«endif»«endif»", "{(if a {} {(if b {})})}"},
-        {u"«[a»«put 1»«|»«put 2»«]»", "{(if a {(put 1)} {(put 2)})}"},
-        {u"«[a»«else»«end if»", "{(if a {} {})}"},
-        {u"«if a»«|»«]»", "{(if a {} {})}"},
-        {u"«if a»«if b»«put 1»«endif»«endif»", "{(if a {(if b {(put 1)})})}"},
+        {u"«if a»«else»«if b»«endif»«endif»", "{P@0 C@0 (if a {} {(if b {})})}"},
+        {u"«[a»«put 1»«|»«put 2»«]»", "{P@0 C@0 (if a {(put 1)} {(put 2)})}"},
+        {u"«[a»«else»«end if»", "{P@0 C@0 (if a {} {})}"},
+        {u"«if a»«|»«]»", "{P@0 C@0 (if a {} {})}"},
+        {u"«if a»«if b»«put 1»«endif»«endif»", "{P@0 C@0 (if a {(if b {(put 1)})})}"},
     };
     checktrees(cases);
 }
@@ -109,21 +123,22 @@ TEST_F(Parser, IfForms)
 TEST_F(Parser, RepeatForms)
 {
     const TreeCase cases[] = {
-        {u"«repeat»«end repeat»", "{(repeat forever {})}"},
-        {u"«repeat forever»«exit repeat»«end repeat»", "{(repeat forever {(exit repeat)})}"},
-        {u"«repeat 3»«end repeat»", "{(repeat for 3 {})}"},
-        {u"«repeat 3 times»«end repeat»", "{(repeat for 3 {})}"},
-        {u"«repeat for n»«end repeat»", "{(repeat for n {})}"},
-        {u"«repeat for n + 1 times»«end repeat»", "{(repeat for (+ n 1) {})}"},
-        {u"«repeat until x = 1»«end repeat»", "{(repeat until (= x 1) {})}"},
-        {u"«repeat while x»«put x»«end repeat»", "{(repeat while x {(put x)})}"},
+        {u"«repeat»«end repeat»", "{P@0 C@0 (repeat forever {})}"},
+        {u"«repeat forever»«exit repeat»«end repeat»",
+         "{P@0 C@0 (repeat forever {(exit repeat)})}"},
+        {u"«repeat 3»«end repeat»", "{P@0 C@0 (repeat for 3 {})}"},
+        {u"«repeat 3 times»«end repeat»", "{P@0 C@0 (repeat for 3 {})}"},
+        {u"«repeat for n»«end repeat»", "{P@0 C@0 (repeat for n {})}"},
+        {u"«repeat for n + 1 times»«end repeat»", "{P@0 C@0 (repeat for (+ n 1) {})}"},
+        {u"«repeat until x = 1»«end repeat»", "{P@0 C@0 (repeat until (= x 1) {})}"},
+        {u"«repeat while x»«put x»«end repeat»", "{P@0 C@0 (repeat while x {(put x)})}"},
         {u"«repeat with i = 1 to n»«put i»«end repeat»",
-         "{(repeat with i 1 n {(put i)})}"},
-        {u"«repeat with i = n down to 1»«end repeat»", "{(repeat with i down n 1 {})}"},
+         "{P@0 C@0 (repeat with i 1 n {(put i)})}"},
+        {u"«repeat with i = n down to 1»«end repeat»", "{P@0 C@0 (repeat with i down n 1 {})}"},
         {u"«repeat»«next repeat»«next»«exit»«end repeat»",
-         "{(repeat forever {(next repeat) (next) (exit)})}"},
+         "{P@0 C@0 (repeat forever {(next repeat) (next) (exit)})}"},
         {u"«repeat»«repeat 2»«end repeat»«end repeat»",
-         "{(repeat forever {(repeat for 2 {})})}"},
+         "{P@0 C@0 (repeat forever {(repeat for 2 {})})}"},
     };
     checktrees(cases);
 }
@@ -131,11 +146,11 @@ TEST_F(Parser, RepeatForms)
 TEST_F(Parser, NextBeforeANameIsTheNextRecordsValue)
 {
     const TreeCase cases[] = {
-        {u"«next name»", "{(out next:name)}"},
-        {u"«next name & x»", "{(out (& next:name x))}"},
-        {u"«next»", "{(next)}"},
-        {u"«next repeat»", "{(next repeat)}"},
-        {u"«previous name»", "{(out previous:name)}"},
+        {u"«next name»", "{P@0 C@0 (out next:name)}"},
+        {u"«next name & x»", "{P@0 C@0 (out (& next:name x))}"},
+        {u"«next»", "{P@0 C@0 (next)}"},
+        {u"«next repeat»", "{P@0 C@0 (next repeat)}"},
+        {u"«previous name»", "{P@0 C@0 (out previous:name)}"},
     };
     checktrees(cases);
 }
@@ -143,17 +158,17 @@ TEST_F(Parser, NextBeforeANameIsTheNextRecordsValue)
 TEST_F(Parser, PutForms)
 {
     const TreeCase cases[] = {
-        {u"«put x»", "{(put x)}"},
-        {u"«put styled x»", "{(put:style+quoted x)}"},
-        {u"«put styled unquoted x»", "{(put:style x)}"},
-        {u"«put styled quoted x»", "{(put:style+quoted x)}"},
-        {u"«put unstyled x»", "{(put:style+unstyled x)}"},
-        {u"«put unstyled quoted x»", "{(put:style+unstyled+quoted x)}"},
-        {u"«put nonstyled x»", "{(put:style+nonstyled x)}"},
-        {u"«put x marked m»", "{(put:marked x m)}"},
-        {u"«put hidden x marked \"h\"»", "{(put:hidden+marked x \"h\")}"},
-        {u"«put x hidden marked m & n»", "{(put:hidden+marked x (& m n))}"},
-        {u"«put x & y into v»", "{(put:into (& x y) v)}"},
+        {u"«put x»", "{P@0 C@0 (put x)}"},
+        {u"«put styled x»", "{P@0 C@0 (put:style+quoted x)}"},
+        {u"«put styled unquoted x»", "{P@0 C@0 (put:style x)}"},
+        {u"«put styled quoted x»", "{P@0 C@0 (put:style+quoted x)}"},
+        {u"«put unstyled x»", "{P@0 C@0 (put:style+unstyled x)}"},
+        {u"«put unstyled quoted x»", "{P@0 C@0 (put:style+unstyled+quoted x)}"},
+        {u"«put nonstyled x»", "{P@0 C@0 (put:style+nonstyled x)}"},
+        {u"«put x marked m»", "{P@0 C@0 (put:marked x m)}"},
+        {u"«put hidden x marked \"h\"»", "{P@0 C@0 (put:hidden+marked x \"h\")}"},
+        {u"«put x hidden marked m & n»", "{P@0 C@0 (put:hidden+marked x (& m n))}"},
+        {u"«put x & y into v»", "{P@0 C@0 (put:into (& x y) v)}"},
     };
     checktrees(cases);
 }
@@ -161,23 +176,24 @@ TEST_F(Parser, PutForms)
 TEST_F(Parser, OtherStatementForms)
 {
     const TreeCase cases[] = {
-        {u"«ask \"Name?\"»", "{(ask \"Name?\")}"},
-        {u"«ask \"Name?\" once»", "{(ask \"Name?\" once)}"},
-        {u"«ask p once with d & e»", "{(ask p once with (& d e))}"},
-        {u"«ask p with d»", "{(ask p with d)}"},
-        {u"«set debugtree to true»", "{(set (prop debugtree) true)}"},
-        {u"«set the width of this picture to 3»", "{(set (prop width picture 1) 3)}"},
-        {u"«set fit of textbox n + 1 to fitv»", "{(set (prop fit textbox (+ n 1)) fitv)}"},
-        {u"«fields a, b, c»", "{(fields a b c)}"},
-        {u"«fields a,,b»", "{(fields a <> b)}"},
-        {u"«fields ,a»", "{(fields <> a)}"},
+        {u"«ask \"Name?\"»", "{P@0 C@0 (ask \"Name?\")}"},
+        {u"«ask \"Name?\" once»", "{P@0 C@0 (ask \"Name?\" once)}"},
+        {u"«ask p once with d & e»", "{P@0 C@0 (ask p once with (& d e))}"},
+        {u"«ask p with d»", "{P@0 C@0 (ask p with d)}"},
+        {u"«set debugtree to true»", "{P@0 C@0 (set (prop debugtree) true)}"},
+        {u"«set the width of this picture to 3»", "{P@0 C@0 (set (prop width picture 1) 3)}"},
+        {u"«set fit of textbox n + 1 to fitv»",
+         "{P@0 C@0 (set (prop fit textbox (+ n 1)) fitv)}"},
+        {u"«fields a, b, c»", "{P@0 C@0 (fields a b c)}"},
+        {u"«fields a,,b»", "{P@0 C@0 (fields a <> b)}"},
+        {u"«fields ,a»", "{P@0 C@0 (fields <> a)}"},
         {u"«fields ,,»x", "error -1: " + expected("an identifier or a comma")},
-        {u"«recordfields x»«columns y»", "{(fields x) (fields y)}"},
-        {u"«read»", "{(read)}"},
-        {u"«open \"data.txt\"»", "{(open \"data.txt\")}"},
-        {u"«open folder & name»", "{(open (& folder name))}"},
-        {u"«x»", "{(out x)}"},
-        {u"«\"text\"»", "{(out \"text\")}"},
+        {u"«recordfields x»«columns y»", "{P@0 C@0 (fields x) (fields y)}"},
+        {u"«read»", "{P@0 C@0 (read)}"},
+        {u"«open \"data.txt\"»", "{P@0 C@0 (open \"data.txt\")}"},
+        {u"«open folder & name»", "{P@0 C@0 (open (& folder name))}"},
+        {u"«x»", "{P@0 C@0 (out x)}"},
+        {u"«\"text\"»", "{P@0 C@0 (out \"text\")}"},
     };
     checktrees(cases);
 }
@@ -186,7 +202,8 @@ TEST_F(Parser, OtherStatementForms)
 TEST_F(Parser, EmptyFieldPositionIsTheEmptyEntry)
 {
     ASSERT_EQ(parse(u"«fields ,a»"), 0);
-    const node* f = list->op1;
+    const node* f = statement(0);
+    ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->kind, nk_fields);
     ASSERT_NE(f->op1, nullptr);
     EXPECT_EQ(f->op1->kind, nk_token);
@@ -294,17 +311,18 @@ TEST_F(Parser, TemporariesAreNumberedPerStatement)
 {
     const TreeCase cases[] = {
         {u"«put a & b & c»«put d && e»",
-         "{(put (&[temp 0] a (&[temp 1] b c))) (put (&&[temp 0] d e))}"},
-        {u"«put f(x) & y»", "{(put (&[temp 1] (call[temp 0] f x) y))}"},
+         "{P@0 C@0 (put (&[temp 0] a (&[temp 1] b c))) (put (&&[temp 0] d e))}"},
+        {u"«put f(x) & y»", "{P@0 C@0 (put (&[temp 1] (call[temp 0] f x) y))}"},
         {u"«if a & b»«put the length of c & d»«endif»",
-         "{(if (&[temp 0] a b) {(put (&[temp 1] (call[temp 0] length c) d))})}"},
-        {u"«x + y»", "{(out (+ x y))}"},
+         "{P@0 C@0 (if (&[temp 0] a b) {(put (&[temp 1] (call[temp 0] length c) d))})}"},
+        {u"«x + y»", "{P@0 C@0 (out (+ x y))}"},
     };
     checktrees(cases, true);
     // The same name is the same symbol in every statement.
     ASSERT_EQ(parse(u"«put a & b»«put c & d»"), 0);
-    const node* first = list->op1->op1;
-    const node* second = list->op1->next->op1;
+    ASSERT_NE(statement(1), nullptr);
+    const node* first = statement(0)->op1;
+    const node* second = statement(1)->op1;
     ASSERT_NE(first->sym, nullptr);
     EXPECT_EQ(first->sym, second->sym);
     EXPECT_EQ(first->sym->kind, sk_variable);
@@ -398,10 +416,13 @@ TEST_F(Parser, DeepNestingIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         winclearalerts();
-        EXPECT_EQ(parse(c.text), -1);
+        addprototype(c.text);
+        ASSERT_EQ(feed(c.text), 0);
+        host::clearcalllog();
+        EXPECT_EQ(parselist(), -1);
         ASSERT_EQ(alertcount(), 1u);
         EXPECT_EQ(lastalert(), p16);
-        EXPECT_EQ(host::lastselectflag(), -1);
+        EXPECT_EQ(host::callcount(host::group::text, "selectflag"), 0); // nothing selected
     }
 
     winclearalerts();
@@ -417,6 +438,8 @@ TEST_F(Parser, ErrorReportsAreBoundedAndSelectOnlyTheScannedBox)
 {
     addprototype(u"«put x»");
     ASSERT_EQ(feed(u"«put x»"), 0);
+    while (curtokcode() != tok_put) // past the format snapshots
+        parseconsume();
     parseconsume(); // the current node is now x at 5
 
     std::string longmessage(300, 'm');

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/encodings.h"
 #include "foundation/messages.h"
 #include "host/host.h"
 #include "language/feed.h"
@@ -14,6 +15,65 @@
 namespace {
 
 class Tokenizer : public LangTest {};
+
+// Leaves only the tokens on the flat scan list, which the scanner also
+// fills with the prototype's literal text and format snapshots.
+void keeptokens()
+{
+    node* last = nullptr;
+    for (node* n = pstate.head; n != nullptr; n = n->scan) {
+        if (n->kind != nk_token)
+            continue;
+        if (last == nullptr)
+            pstate.head = n;
+        else
+            last->scan = n;
+        last = n;
+    }
+    if (last == nullptr)
+        pstate.head = nullptr;
+    else
+        last->scan = nullptr;
+    pstate.tail = last;
+}
+
+// Feeds the text through the scanner; the tokens it gave stay on the list.
+int feedtokens(std::u16string_view text)
+{
+    int r = feed(text);
+    keeptokens();
+    return r;
+}
+#if MORVIT_HOST == 6
+// Bytes of the units that have a Windows Latin character go through the
+// scanner. The stand-in host keeps its stories in UTF-16, where the five
+// bytes without a character cannot stand, so a statement holding one goes
+// to the tokenizer directly, unit by unit as the scanner hands it over.
+int feedtokenunits(const tstr& units)
+{
+    bool storable = true;
+    for (tunit u : units)
+        storable = storable && (u < 0x80 || winlatintable[u - 0x80] != 0);
+    if (storable) {
+        int r = feedunits(units);
+        keeptokens();
+        return r;
+    }
+    pstate.head = pstate.tail = nullptr;
+    tokreset();
+    int32 last = int32(units.size()) - 1; // the close chevron
+    for (int32 i = 1; i < last; i++)
+        if (tokchar(units[size_t(i)], i) != 0)
+            return -1;
+    if (tokend(last) != 0 || newscannode(0, nk_token, last, 1) == nullptr)
+        return -1;
+    node* eop = newscannode(0, nk_token, last + 1, 0);
+    if (eop == nullptr)
+        return -1;
+    eop->code = tok_eop;
+    return 0;
+}
+#endif
 
 struct TokenCase {
     std::u16string text;
@@ -26,7 +86,7 @@ void checktokens(const std::vector<TokenCase>& cases)
     for (const TokenCase& c : cases) {
         SCOPED_TRACE(casename(c.text));
         winclearalerts();
-        EXPECT_EQ(feed(c.text), 0);
+        EXPECT_EQ(feedtokens(c.text), 0);
         EXPECT_EQ(describe(pstate.head), c.tokens);
         EXPECT_TRUE(winalerts().empty());
     }
@@ -80,7 +140,7 @@ TEST_F(Tokenizer, StatementsGiveTokensWithPositionsAndLengths)
         {u"«\ta\u000Fb\u0010c d»", "a@2+1 b@4+1 c@6+1 d@8+1 0@9+1 2@10+0"},
         {u"«a\u001Fb»", "a@1+1 b@3+1 0@4+1 2@5+0"},
         {u"«a\u0007b»", "a@1+1 0@2+1 b@3+1 0@4+1 2@5+0"},
-        {u"«a\rb c» d", "a@1+1 0@2+1 2@9+0"},
+        {u"«a\rb c d", "a@1+1 0@2+1 2@8+0"}, // the rest is literal text
         {u"«»", "0@1+1 2@2+0"},
         {u"Dear «a», and «b»", "a@6+1 0@7+1 b@15+1 0@16+1 2@17+0"},
         // letters and blanks beyond ASCII that both builds know
@@ -132,15 +192,15 @@ TEST_F(Tokenizer, CharactersBeyondAsciiFollowTheBuild)
         winclearalerts();
         tstr text = {0xAB, 'a', c.byte, 'b', 0xBB};
         if (c.tokens != nullptr) {
-            EXPECT_EQ(feedunits(text), 0);
+            EXPECT_EQ(feedtokenunits(text), 0);
             EXPECT_EQ(describe(pstate.head), c.tokens);
         } else {
-            EXPECT_EQ(feedunits(text), -1);
+            EXPECT_EQ(feedtokenunits(text), -1);
             EXPECT_EQ(lastalert(), getmsg(strq_tokenizer, 7));
         }
     }
     // quotes: 0x93 opens, 0x94 closes, the straight quote is text inside
-    EXPECT_EQ(feedunits({0xAB, 0x93, 'a', '"', 0x94, 0xBB}), 0);
+    EXPECT_EQ(feedtokenunits({0xAB, 0x93, 'a', '"', 0x94, 0xBB}), 0);
     EXPECT_EQ(describe(pstate.head), "\"a\"\"@1+4 0@5+1 2@6+0");
 #else
     checktokens({
@@ -155,7 +215,7 @@ TEST_F(Tokenizer, CharactersBeyondAsciiFollowTheBuild)
     const std::u16string refused[] = {u"«a\u007F»", u"«😀»", u"«a\u20AC»", u"«\u2022»"};
     for (const std::u16string& text : refused) {
         SCOPED_TRACE(casename(text));
-        EXPECT_EQ(feed(text), -1);
+        EXPECT_EQ(feedtokens(text), -1);
         EXPECT_EQ(lastalert(), getmsg(strq_tokenizer, 7));
     }
 #endif
@@ -167,11 +227,11 @@ TEST_F(Tokenizer, CharactersBeyondAsciiFollowTheBuild)
 TEST_F(Tokenizer, HostIsAskedInOrderOnlyBeyondAscii)
 {
     host::clearcalllog();
-    ASSERT_EQ(feed(u"«x + \"y\" -- z»"), 0);
+    ASSERT_EQ(feedtokens(u"«x + \"y\" -- z»"), 0);
     EXPECT_EQ(host::callcount(host::group::cclass), 0);
 
     host::clearcalllog();
-    ASSERT_EQ(feed(u"«é»"), 0);
+    ASSERT_EQ(feedtokens(u"«é»"), 0);
     std::vector<std::string> asked;
     for (const host::hostcall& c : host::calllog())
         if (c.g == host::group::cclass && std::string(c.name) != "isupper" &&
@@ -181,13 +241,13 @@ TEST_F(Tokenizer, HostIsAskedInOrderOnlyBeyondAscii)
                                                "isignorable", "isletter"}));
 
     host::clearcalllog();
-    ASSERT_EQ(feed(u"«a\u00A0b»"), 0);
+    ASSERT_EQ(feedtokens(u"«a\u00A0b»"), 0);
     EXPECT_EQ(host::callcount(host::group::cclass, "isignorable"), 0);
     EXPECT_EQ(host::callcount(host::group::cclass, "isspace"), 1);
 
     // a question the host cannot answer counts as no
     host::failafter(host::group::cclass, 0, true);
-    EXPECT_EQ(feed(u"«é»"), -1);
+    EXPECT_EQ(feedtokens(u"«é»"), -1);
     EXPECT_EQ(lastalert(), getmsg(strq_tokenizer, 7));
 }
 #endif
@@ -205,7 +265,7 @@ protected:
     {
         SCOPED_TRACE(casename(c.text));
         starterror(c.text);
-        EXPECT_EQ(feed(c.text), -1);
+        EXPECT_EQ(feedtokens(c.text), -1);
         checkerror(getmsg(strq_tokenizer, c.item), c.start, c.end, 0);
     }
 };
@@ -260,14 +320,14 @@ TEST_F(Tokenizer, StateLastsBetweenCalls)
 TEST_F(TokenizerErrors, TokensHoldAtMost1024Units)
 {
     const std::u16string full(tokbufmax, u'x');
-    EXPECT_EQ(feed(u"«" + full + u"»"), 0);
+    EXPECT_EQ(feedtokens(u"«" + full + u"»"), 0);
     ASSERT_NE(pstate.head, nullptr);
     EXPECT_EQ(pstate.head->code, tok_ident);
     EXPECT_EQ(pstate.head->ident->namelen, tokbufmax);
     EXPECT_EQ(pstate.head->len, tokbufmax);
 
     const std::u16string digits(tokbufmax, u'7');
-    EXPECT_EQ(feed(u"«\"" + full + u"\" " + digits + u"»"), 0);
+    EXPECT_EQ(feedtokens(u"«\"" + full + u"\" " + digits + u"»"), 0);
     ASSERT_NE(pstate.head, nullptr);
     EXPECT_EQ(nodetextlen(pstate.head), tokbufmax);
     EXPECT_EQ(nodetextlen(pstate.head->scan), tokbufmax);
@@ -302,7 +362,7 @@ TEST_F(Tokenizer, KeywordsAndTheirCodes)
             c = char16_t(c - 'a' + 'A');
         for (const std::u16string& s : {lower, upper}) {
             SCOPED_TRACE(casename(s));
-            ASSERT_EQ(feed(u"«" + s + u"»"), 0);
+            ASSERT_EQ(feedtokens(u"«" + s + u"»"), 0);
             EXPECT_EQ(pstate.head->code, k.code);
             EXPECT_EQ(pstate.head->ident, nullptr);
             EXPECT_EQ(pstate.head->len, int32(s.size()));
@@ -314,7 +374,7 @@ TEST_F(Tokenizer, KeywordsAndTheirCodes)
     EXPECT_EQ(empty->kind, sk_keyword);
     EXPECT_EQ(empty->value.code, tok_emptyname);
     // a keyword is not an identifier even when written next to an operator
-    EXPECT_EQ(feed(u"«x&not(y)»"), 0);
+    EXPECT_EQ(feedtokens(u"«x&not(y)»"), 0);
     EXPECT_EQ(describe(pstate.head), "x@1+1 56@2+1 47@3+3 45@6+1 y@7+1 46@8+1 0@9+1 2@10+0");
 }
 
@@ -322,7 +382,7 @@ TEST_F(Tokenizer, KeywordsAndTheirCodes)
 // as payload, two bytes per unit in hosts 8 and 7.
 TEST_F(Tokenizer, IdentifiersShareSymbolsConstantsCarryText)
 {
-    ASSERT_EQ(feed(u"«Name & name & NAME & \"Name\" & 10»"), 0);
+    ASSERT_EQ(feedtokens(u"«Name & name & NAME & \"Name\" & 10»"), 0);
     node* a = pstate.head;
     node* b = a->scan->scan;
     node* c = b->scan->scan;
@@ -345,7 +405,7 @@ TEST_F(TokenizerErrors, NoMemoryForATokenIsT6)
 {
     addprototype(u"«" + std::u16string(20000, u'+') + u"»");
     host::failafter(host::group::memory, 0, true);
-    EXPECT_EQ(feed(u"«" + std::u16string(20000, u'+') + u"»"), -1);
+    EXPECT_EQ(feedtokens(u"«" + std::u16string(20000, u'+') + u"»"), -1);
     host::failafter(host::group::memory, -1);
     EXPECT_EQ(lastalert(), getmsg(strq_tokenizer, 6));
     EXPECT_EQ(errorcount, 1);

@@ -241,7 +241,11 @@ TEST_F(Tree, FieldAStaysAFieldWhenUsedAsATarget)
 {
     symbol* a = makefield(u"a", 0);
     ASSERT_EQ(feed(u"«put 1 into A»"), 0);
-    node* target = pstate.head->scan->scan->scan;
+    node* put = pstate.head;
+    while (put != nullptr && put->kind != nk_token) // past the format snapshots
+        put = put->scan;
+    ASSERT_NE(put, nullptr);
+    node* target = put->scan->scan->scan;
     ASSERT_EQ(target->code, tok_ident);
     EXPECT_EQ(target->ident, a);
     EXPECT_EQ(makevariable(target->ident), 0);
