@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "host/docfile/docfile.h"
 #include "host/services/services.h"
 #include "host/ui/ui.h"
 
@@ -102,6 +103,7 @@ void reset()
 {
     /* The plug-in goes first, while the model it may look at still stands. */
     ui::reset();
+    docfilereset();
     filesreset();
     boxesreset();
     boxdatareset();

@@ -64,7 +64,9 @@ void checkboxes(plan& p)
             continue;
         size_t t = find(b.next, b.nextpath);
         const planbox& x = *p.order[t];
-        if (!b.story.present || x.kind != boxkind_text || !x.story.present || x.iscell)
+        /* the model chains no box that has a cell kind, cell or not */
+        if (!b.story.present || x.kind != boxkind_text || !x.story.present || x.iscell ||
+            b.cellkind != 0 || x.cellkind != 0)
             fail(b.nextpath, "a chain links text boxes with stories, not cells");
         if (prev[t] != SIZE_MAX)
             fail(b.nextpath, "box " + std::to_string(b.next) + " follows two boxes");
@@ -76,14 +78,21 @@ void checkboxes(plan& p)
     }
     /* the first box of every chain, and the chain's box made first (the
        owner of its story) */
-    std::vector<size_t> head(n), owner(n);
+    std::vector<size_t> head(n, SIZE_MAX), owner(n);
     for (size_t i = 0; i < n; ++i) {
-        size_t h = i, steps = 0;
-        while (prev[h] != SIZE_MAX && steps++ <= n)
+        /* walk back to a box whose head is known, or to the first box */
+        std::vector<size_t> walked;
+        size_t h = i;
+        while (head[h] == SIZE_MAX && prev[h] != SIZE_MAX && walked.size() <= n) {
+            walked.push_back(h);
             h = prev[h];
-        if (steps > n)
+        }
+        if (walked.size() > n)
             fail(p.order[i]->nextpath, "the chain loops");
+        h = head[h] != SIZE_MAX ? head[h] : h;
         head[i] = h;
+        for (size_t w : walked)
+            head[w] = h;
     }
     for (size_t i = 0; i < n; ++i)
         owner[i] = i;

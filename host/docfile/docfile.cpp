@@ -10,8 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 
 namespace host {
 
@@ -24,20 +23,43 @@ void failsaves(int32_t times)
     dfs.failsaves = times > 0 ? times : 0;
 }
 
+void docfilereset()
+{
+    dfs = docfilestate{};
+}
+
 docload load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        docload out;
-        out.error = "cannot read " + path + ": " + std::strerror(errno ? errno : ENOENT);
+    docload out;
+    auto failed = [&](int code) {
+        out.error = "cannot read " + path + ": " + std::strerror(code);
         return out;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    std::string text;
+    char buf[65536];
+    int code = 0;
+    try {
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                code = errno; /* a folder, or the disk failing */
+                break;
+            }
+            if (n == 0)
+                break;
+            text.append(buf, size_t(n));
+        }
+    } catch (const std::bad_alloc&) {
+        code = ENOMEM;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        docload out;
-        out.error = "cannot read " + path + ": " + std::strerror(errno ? errno : EIO);
-        return out;
-    }
+    ::close(fd);
+    if (code != 0)
+        return failed(code);
     return loadtext(text);
 }
 

@@ -36,5 +36,7 @@ bool save(const document& d, const std::string& path, std::string* error = nullp
 /* The next `times` saves fail after the temporary file was written, as a
  * full disk would make them fail (for tests; 0 switches it off). */
 void failsaves(int32_t times);
+/* Switches failsaves off (called by the host's reset). */
+void docfilereset();
 
 }  // namespace host

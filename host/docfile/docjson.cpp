@@ -99,7 +99,8 @@ xtfixed fixed(const node& n)
                : n.j.is_number_integer() ? double(n.j.get<int64_t>())
                                          : n.j.get<double>();
     x *= 65536.0;
-    if (!std::isfinite(x) || x < double(INT32_MIN) - 0.5 || x >= double(INT32_MAX) + 0.5)
+    /* llround takes halves away from zero, so both ends exclude the half */
+    if (!std::isfinite(x) || x <= double(INT32_MIN) - 0.5 || x >= double(INT32_MAX) + 0.5)
         fail(n.path, n.j.dump() + " is out of range (-32768 to 32767.99998)");
     return xtfixed(std::llround(x));
 }
@@ -448,11 +449,6 @@ void fieldset(std::vector<uint8_t>& rec, const recfield& f, int32 i, int64_t v)
     }
 }
 
-bool freeshape(uint8 shape)
-{
-    return shape == 3 || shape == 4 || shape == 10 || shape == 11;
-}
-
 static int64_t fieldvalue(const node& n, fieldtype t)
 {
     switch (t) {
@@ -487,7 +483,7 @@ std::vector<uint8_t> buildrecord(const node& box, int32 kind, const boxbounds* d
         putbounds(*defaults);
     if (box.has("shape"))
         setboxfield<uint8>(rec.data(), boxlay::shape, uint8(integer(box["shape"], 0, 255)));
-    bool free = freeshape(boxfield<uint8>(rec.data(), boxlay::shape));
+    bool free = isfreeshape(boxfield<uint8>(rec.data(), boxlay::shape));
     if (box.has("bounds")) {
         node b = box["bounds"];
         if (free)

@@ -101,9 +101,6 @@ bool fieldapplies(const recfield& f, int32 kind);
 int64_t fieldget(const std::vector<uint8_t>& rec, const recfield& f, int32 i);
 void fieldset(std::vector<uint8_t>& rec, const recfield& f, int32 i, int64_t v);
 
-/* Shapes whose record holds a shape reference in place of the bounds. */
-bool freeshape(uint8 shape);
-
 /* The record a box's description gives: "record" (whole, hex) or the new
  * record of the kind; with neither "record" nor "bounds", the default
  * bounds when given; then "bounds", "shape" and the fields of krecfields.

@@ -99,7 +99,8 @@ void makestory(const planbox& b, xtboxref ref, const std::map<int32, xtboxref>& 
             span = 1 + int32(pc.data.size());
             break;
         case posk_anchored:
-            r = anchorbox(*findbox(byid.at(pc.box)), x->story, pos);
+            /* its page is set with every box's below */
+            r = anchorbox(*findbox(byid.at(pc.box)), x->story, pos, false);
             span = 3;
             break;
         default:
@@ -122,12 +123,10 @@ void makestory(const planbox& b, xtboxref ref, const std::map<int32, xtboxref>& 
     st->select(b.story.selstart, b.story.selend);
 }
 
-}  // namespace
-
-document* make(const plan& p)
+/* Fills the new document d with what the plan holds. */
+void fill(document& d, const plan& p)
 {
     const std::vector<int32>& pages = p.boxpages;
-    document& d = newdocument();
     d.facing = p.facing;
     d.files[0] = p.files[0];
     d.files[1] = p.files[1];
@@ -183,6 +182,20 @@ document* make(const plan& p)
         cur = refs[0];
     setcurbox(cur);
     setcurdocument(d.ref);
+}
+
+}  // namespace
+
+document* make(const plan& p)
+{
+    document& d = newdocument();
+    try {
+        fill(d, p);
+    } catch (...) {
+        /* no half-made document stays behind */
+        dropdocument(d.ref);
+        throw;
+    }
     return &d;
 }
 

@@ -96,6 +96,7 @@ struct plan {
     std::vector<hyperlink> hyperlinks;
     std::map<uint32, std::vector<uint8_t>> data;
     std::vector<planbox> boxes;
+    int64_t boxcount = 0;       /* boxes read or to be read, table cells included */
     int32 current = -1;         /* -1: the first box; 0 none */
     std::string currentpath;
     std::vector<refcheck> refs;
@@ -111,7 +112,8 @@ void readdoc(plan& p, const docjson::node& root);
 /* The checks that need the whole plan read (called by readdoc). */
 void checkplan(plan& p);
 /* The document of a checked plan, made current; throws a fault (or
- * std::bad_alloc) in the unlikely case the model refuses a part. */
+ * std::bad_alloc) in the unlikely case the model refuses a part, and then
+ * leaves no document behind. */
 document* make(const plan& p);
 
 }  // namespace host::docplan

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int32 kmaxpages = 100000;
 constexpr int64_t kmaxcells = 100000;   /* cells of one table */
+/* boxes of a document, table cells included: a few bytes of text must not
+   make gigabytes of boxes */
+constexpr int64_t kmaxboxes = 200000;
 constexpr int64_t kmaxstory = INT32_MAX / 4;
 
 /* ---- own data, attributes ---- */
@@ -393,6 +396,10 @@ void readtable(plan& p, const node& bn, planbox& t)
                                   std::to_string(cols) + ")");
     if (rows * cols > kmaxcells)
         fail(n.path, "a table has at most " + std::to_string(kmaxcells) + " cells");
+    p.boxcount += rows * cols;
+    if (p.boxcount > kmaxboxes)
+        fail(n.path, "a document has at most " + std::to_string(kmaxboxes) +
+                         " boxes, table cells included");
     tabledef& g = t.grid;
     g.rows = int32(rows);
     g.columns = int32(cols);
@@ -588,7 +595,7 @@ void readboxof(plan& p, const node& n, planbox& b, planbox* table, const node* t
         b.record = buildrecord(n, b.kind, nullptr);
     }
 
-    bool free = freeshape(boxfield<uint8>(b.record.data(), boxlay::shape));
+    bool free = isfreeshape(boxfield<uint8>(b.record.data(), boxlay::shape));
     if (n.has("points")) {
         node pts = n["points"];
         if (!free)
@@ -848,7 +855,11 @@ void readdoc(plan& p, const node& root)
     if (root.has("boxes")) {
         node bs = root["boxes"];
         size_t k = bs.array();
+        if (k > size_t(kmaxboxes))
+            fail(bs.path, "a document has at most " + std::to_string(kmaxboxes) +
+                              " boxes, table cells included");
         p.boxes.resize(k);
+        p.boxcount = int64_t(k);
         for (size_t i = 0; i < k; ++i)
             readbox(p, bs[i], p.boxes[i], nullptr);
     }

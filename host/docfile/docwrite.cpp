@@ -181,12 +181,17 @@ ojson dataobj(xtholder h)
 struct writer {
     const document& d;
     std::map<xtboxref, int32> ids; /* the boxes other boxes refer to */
+    /* per story the box whose story it is (the first of the document's
+       boxes that shows it), and per anchored box the story it stands in */
+    std::map<xtstoryref, const box*> owners;
+    std::map<xtboxref, xtstoryref> anchoredin;
 
     int32 idof(xtboxref b) const
     {
         auto it = ids.find(b);
         return it == ids.end() ? b : it->second;
     }
+    int32 defaultpage(const box& b) const;
     ojson storyobj(const story& st) const;
     bool simple(const story& st) const;
     ojson boxobj(const box& b, const box* table, const boxbounds* defaults) const;
@@ -303,14 +308,18 @@ ojson writer::storyobj(const story& st) const
 /* ---- boxes ---- */
 
 /* The default page of the box: its table's, the page of the box whose
- * story it is anchored in, else 1 (0 when the document has no pages). */
-int32 defaultpage(const document& d, const box& b)
+ * story it is anchored in (while its item still stands there), else 1 (0
+ * when the document has no pages). */
+int32 writer::defaultpage(const box& b) const
 {
     if (const box* t = celltable(b))
         return t->page;
-    if (b.anchoredin != 0)
-        if (const box* owner = storyowner(b.anchoredin))
-            return owner->page;
+    auto in = anchoredin.find(b.ref);
+    if (in != anchoredin.end()) {
+        auto owner = owners.find(in->second);
+        if (owner != owners.end())
+            return owner->second->page;
+    }
     return d.pages.empty() ? 0 : 1;
 }
 
@@ -324,7 +333,7 @@ ojson writer::boxobj(const box& b, const box* table, const boxbounds* defaults) 
         o["kind"] = kkindnames[kind];
     if (!b.name.empty())
         o["name"] = tojson(b.name);
-    if (b.page != defaultpage(d, b))
+    if (b.page != defaultpage(b))
         o["page"] = b.page;
 
     /* the record: its shape, bounds and keyed fields where they differ from
@@ -333,7 +342,7 @@ ojson writer::boxobj(const box& b, const box* table, const boxbounds* defaults) 
     actual.resize(size_t(kboxrecsize), 0);
     std::vector<uint8_t> base = newboxrecord(kind);
     uint8 shape = boxfield<uint8>(actual.data(), boxlay::shape);
-    bool free = freeshape(shape);
+    bool free = isfreeshape(shape);
     json fields = json::object();
     if (shape != boxfield<uint8>(base.data(), boxlay::shape))
         fields["shape"] = shape;
@@ -530,7 +539,7 @@ ojson writer::tableobj(const box& t) const
 
 ojson docobj(const document& d)
 {
-    writer w{d, {}};
+    writer w{d, {}, {}, {}};
     /* ids for the boxes that others refer to: their place in the list, from 1 */
     std::map<xtboxref, int32> place;
     for (size_t i = 0; i < d.boxes.size(); ++i)
@@ -547,12 +556,16 @@ ojson docobj(const document& d)
         const box* b = findbox(ref);
         if (b == nullptr)
             continue;
+        if (b->story != 0)
+            w.owners.insert({b->story, b});
         if (b->next != 0)
             refer(b->next);
         if (const story* st = b->prev == 0 ? findstory(b->story) : nullptr)
             for (const storyitem& it : st->items())
-                if (it.kind == posk_anchored)
+                if (it.kind == posk_anchored) {
                     refer(it.ref);
+                    w.anchoredin[it.ref] = b->story;
+                }
     }
 
     ojson o = ojson::object();

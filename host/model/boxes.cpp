@@ -186,6 +186,7 @@ box* setpicturecell(box& table, int32 row, int32 column)
     if (b == nullptr)
         return nullptr;
     boxbounds r = getboxbounds(*b);
+    dropboxshape(*b);
     b->kind = boxkind_picture;
     b->story = 0;
     b->record = newboxrecord(boxkind_picture);
@@ -226,7 +227,7 @@ static bool stillanchored(const box& b)
     return false;
 }
 
-int32 anchorbox(box& b, xtstoryref s, int32 pos)
+int32 anchorbox(box& b, xtstoryref s, int32 pos, bool takepage)
 {
     story* st = findstory(s);
     if (st == nullptr || b.story == s || stillanchored(b))
@@ -240,7 +241,7 @@ int32 anchorbox(box& b, xtstoryref s, int32 pos)
     if (r != 0)
         return r;
     b.anchoredin = s;
-    if (const box* owner = storyowner(s))
+    if (const box* owner = takepage ? storyowner(s) : nullptr)
         b.page = owner->page;
     return 0;
 }
@@ -261,15 +262,11 @@ bool chainboxes(box& first, box& second)
         second.next != 0 || first.doc != second.doc || first.cellkind != 0 ||
         second.cellkind != 0)
         return false;
+    /* second stands alone (no prev, no next), so it is in no chain and
+       linking it cannot make a loop */
     story* own = findstory(second.story);
     if (own == nullptr || own->length() != 0)
         return false;
-    for (xtboxref p = first.prev; p != 0;) {
-        if (p == second.ref)
-            return false;
-        const box* x = findbox(p);
-        p = x ? x->prev : 0;
-    }
     second.story = first.story;
     first.next = second.ref;
     second.prev = first.ref;
@@ -300,6 +297,17 @@ bool setboxpicture(box& b, boxpicture p)
 }
 
 /* ---- free shapes ---- */
+
+bool isfreeshape(uint8 shape)
+{
+    return shape == 3 || shape == 4 || shape == 10 || shape == 11;
+}
+
+void dropboxshape(const box& b)
+{
+    if (isfreeshape(boxshape(b)))
+        disposeshape(boxfield<int32>(b.record.data(), boxlay::shaperef));
+}
 
 int32 newshape(std::vector<int32> points)
 {
@@ -339,11 +347,9 @@ int32 liveshapes()
 
 bool setboxfreeshape(box& b, uint8 shape, std::vector<int32> points)
 {
-    if (shape != 3 && shape != 4 && shape != 10 && shape != 11)
+    if (!isfreeshape(shape))
         return false;
-    uint8 was = boxshape(b);
-    if (was == 3 || was == 4 || was == 10 || was == 11)
-        disposeshape(boxfield<int32>(b.record.data(), boxlay::shaperef));
+    dropboxshape(b);
     put<uint8>(b.record, boxlay::shape, shape);
     put<int32>(b.record, boxlay::shaperef, newshape(std::move(points)));
     return true;

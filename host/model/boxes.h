@@ -127,10 +127,12 @@ bool setboxname(box& b, std::u16string name);
  * false for no such page. */
 bool setboxpage(box& b, int32 page);
 /* Anchors the box at pos of the story (3 positions are inserted there);
- * the box takes the page of the story's box. 0; -43 when the box is
- * anchored already (its item still stands in a story), pos lies outside
- * the story or inside an item, or the box is the story's own; -108. */
-int32 anchorbox(box& b, xtstoryref s, int32 pos);
+ * the box takes the page of the story's box (unless takepage is false:
+ * a caller that sets the page itself spares the search for that box).
+ * 0; -43 when the box is anchored already (its item still stands in a
+ * story), pos lies outside the story or inside an item, or the box is the
+ * story's own; -108. */
+int32 anchorbox(box& b, xtstoryref s, int32 pos, bool takepage = true);
 /* The box anchored at pos (its item's first position); null when none. */
 box* anchoredat(xtstoryref s, int32 pos);
 /* Links second after first in first's chain (both text boxes of one
@@ -152,6 +154,11 @@ bool setboxpicture(box& b, boxpicture p);
 
 /* ---- free shapes ---- */
 
+/* Whether a box of the shape (3, 4, 10 or 11) keeps a shape reference in
+ * its record in place of its bounds. */
+bool isfreeshape(uint8 shape);
+/* Disposes the shape the box's record refers to, when it has a free shape. */
+void dropboxshape(const box& b);
 /* A new shape of the points (x, y pairs in 16.16); its reference (from 1). */
 int32 newshape(std::vector<int32> points);
 /* A copy (a new reference); 0 for an unknown shape. */

@@ -83,6 +83,34 @@ void setcurdocument(xtdocref d)
         md.curbox = 0;
 }
 
+void dropdocument(xtdocref d)
+{
+    auto it = md.docs.find(d);
+    if (it == md.docs.end())
+        return;
+    const document& doc = *it->second;
+    std::vector<xtholder> holders{doc.holder};
+    for (const masterpage& m : doc.masters)
+        holders.push_back(m.holder);
+    for (const page& p : doc.pages)
+        holders.push_back(p.holder);
+    for (xtboxref r : doc.boxes) {
+        auto b = md.boxes.find(r);
+        if (b == md.boxes.end())
+            continue;
+        const box& x = *b->second;
+        holders.push_back(x.holders[0]);
+        holders.push_back(x.holders[1]);
+        md.stories.erase(x.story);
+        dropboxshape(x);
+        md.boxes.erase(b);
+    }
+    for (xtholder h : holders)
+        md.holders.erase(h);
+    md.docs.erase(it);
+    setcurdocument(md.curdoc);
+}
+
 int32 addcolor(document& d, std::u16string name)
 {
     int32 id = 8;

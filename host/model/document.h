@@ -141,6 +141,11 @@ document* curdocument();
 /* -1 (or an unknown reference): none; the current box stays only when it
  * belongs to the new current document. */
 void setcurdocument(xtdocref d);
+/* Forgets the document with its boxes, their stories and free shapes, and
+ * the holders of all of them (a load that cannot finish drops what it
+ * made); the current document and box become none when they were its.
+ * Nothing else may refer to them. */
+void dropdocument(xtdocref d);
 
 /* A named colour; its id (8, 9, ...), or -1 when the name is taken
  * (ignoring case, as the colour service compares names). */

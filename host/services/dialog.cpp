@@ -441,62 +441,59 @@ static int32 pressitem(xtdlgitem item)
 }
 
 template <int H>
+static constexpr xtdlgown dlgown = {
+    runmodal<H>,        /* runmodal */
+    binditemclass<H>,   /* binditemclass */
+    frontdialog<H>,     /* frontdialog */
+    dialogitem<H>,      /* dialogitem */
+    dialogwindow<H>,    /* dialogwindow */
+    declareitem<H>,     /* declareitem */
+    setprogress<H>,     /* setprogress */
+    setitemvalue<H>,    /* setitemvalue */
+    getitemvalue<H>,    /* getitemvalue */
+    openmodeless<H>,    /* openmodeless */
+    closemodeless<H>,   /* closemodeless */
+    dialogparam<H>,     /* dialogparam */
+    pressitem<H>,       /* pressitem */
+};
+
+template <int H>
 static const xtdlgsvc<H> dlgsvc = {
-    settext<H>,          /* settext */
-    gettext<H>,          /* gettext */
-    setedittext<H>,      /* setedittext */
-    getedittext<H>,      /* getedittext */
-    setcombotext<H>,     /* setcombotext */
-    getcombotext<H>,     /* getcombotext */
-    getdlgrect<H>,       /* getdlgrect */
-    setdlgrect<H>,       /* setdlgrect */
-    setitemstate<H>,     /* setitemstate */
-    newmenu<H>,          /* newmenu */
-    newitemid<H>,        /* newitemid */
-    addmenuitem<H>,      /* addmenuitem */
-    addmenuseparator<H>, /* addmenuseparator */
-    runmodal<H>,         /* runmodal */
-    binditemclass<H>,    /* binditemclass */
-    frontdialog<H>,      /* frontdialog */
-    dialogitem<H>,       /* dialogitem */
-    dialogwindow<H>,     /* dialogwindow */
-    declareitem<H>,      /* declareitem */
-    setprogress<H>,      /* setprogress */
-    setitemvalue<H>,     /* setitemvalue */
-    getitemvalue<H>,     /* getitemvalue */
-    openmodeless<H>,     /* openmodeless */
-    closemodeless<H>,    /* closemodeless */
-    dialogparam<H>,      /* dialogparam */
-    pressitem<H>,        /* pressitem */
+    {
+        settext<H>,          /* settext */
+        gettext<H>,          /* gettext */
+        setedittext<H>,      /* setedittext */
+        getedittext<H>,      /* getedittext */
+        setcombotext<H>,     /* setcombotext */
+        getcombotext<H>,     /* getcombotext */
+        getdlgrect<H>,       /* getdlgrect */
+        setdlgrect<H>,       /* setdlgrect */
+        setitemstate<H>,     /* setitemstate */
+        newmenu<H>,          /* newmenu */
+        newitemid<H>,        /* newitemid */
+        addmenuitem<H>,      /* addmenuitem */
+        addmenuseparator<H>, /* addmenuseparator */
+    },
+    dlgown<H>,
 };
 
 static const xtdlgsvc<6> dlgsvc6 = {
-    settext6,            /* settext */
-    gettext6,            /* gettext */
-    setedittext6,        /* setedittext */
-    getedittext6,        /* getedittext */
-    setcombotext6,       /* setcombotext */
-    getcombotext6,       /* getcombotext */
-    getdlgrect<6>,       /* getdlgrect */
-    setdlgrect<6>,       /* setdlgrect */
-    setitemstate<6>,     /* setitemstate */
-    newmenu6,            /* newmenu */
-    newitemid<6>,        /* newitemid */
-    addmenuitem6,        /* addmenuitem */
-    addmenuseparator<6>, /* addmenuseparator */
-    runmodal<6>,         /* runmodal */
-    binditemclass<6>,    /* binditemclass */
-    frontdialog<6>,      /* frontdialog */
-    dialogitem<6>,       /* dialogitem */
-    dialogwindow<6>,     /* dialogwindow */
-    declareitem<6>,      /* declareitem */
-    setprogress<6>,      /* setprogress */
-    setitemvalue<6>,     /* setitemvalue */
-    getitemvalue<6>,     /* getitemvalue */
-    openmodeless<6>,     /* openmodeless */
-    closemodeless<6>,    /* closemodeless */
-    dialogparam<6>,      /* dialogparam */
-    pressitem<6>,        /* pressitem */
+    {
+        settext6,            /* settext */
+        gettext6,            /* gettext */
+        setedittext6,        /* setedittext */
+        getedittext6,        /* getedittext */
+        setcombotext6,       /* setcombotext */
+        getcombotext6,       /* getcombotext */
+        getdlgrect<6>,       /* getdlgrect */
+        setdlgrect<6>,       /* setdlgrect */
+        setitemstate<6>,     /* setitemstate */
+        newmenu6,            /* newmenu */
+        newitemid<6>,        /* newitemid */
+        addmenuitem6,        /* addmenuitem */
+        addmenuseparator<6>, /* addmenuseparator */
+    },
+    dlgown<6>,
 };
 
 host::servicetable host::dialogtable(int face)

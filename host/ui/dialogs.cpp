@@ -163,6 +163,14 @@ static bool istextkind(int32 kind)
            kind == itemkind_button;
 }
 
+/* Turns the other radios of the item's group (its style) off. */
+static void clearradiogroup(dialog* d, const item& i)
+{
+    for (auto& [n, other] : d->items)
+        if (other.kind == itemkind_radio && other.style == i.style)
+            other.value = 0;
+}
+
 static void note(int32 id, const char* what)
 {
     st.log.push_back({id, what});
@@ -403,9 +411,7 @@ static bool clickitem(dialog* d, int32 number)
     if (i->kind == itemkind_check) {
         i->value = i->value ? 0 : 1;
     } else if (i->kind == itemkind_radio) {
-        for (auto& [n, other] : d->items)
-            if (other.kind == itemkind_radio && other.style == i->style)
-                other.value = 0;
+        clearradiogroup(d, *i);
         i->value = 1;
     }
     sendmsg(d, dlgmsg_hit, number, dlgnote_click);
@@ -449,9 +455,7 @@ static bool takestep(dialog* d, const dialogstep& s)
         if (istextkind(i->kind))
             i->text = s.text;
         else if (i->kind == itemkind_radio && s.value != 0)
-            for (auto& [n, other] : d->items)
-                if (other.kind == itemkind_radio && other.style == i->style)
-                    other.value = 0;
+            clearradiogroup(d, *i);
         if (!istextkind(i->kind))
             i->value = s.value;
         sendmsg(d, dlgmsg_hit, s.item, i->kind == itemkind_popup ? dlgnote_popup : dlgnote_click);
@@ -691,9 +695,7 @@ int32 dialogsetvalue(xtdlgitem ref, int32 value)
     if (!open || i == nullptr)
         return -43;
     if (i->kind == itemkind_radio && value != 0)
-        for (auto& [n, other] : d->items)
-            if (other.kind == itemkind_radio && other.style == i->style)
-                other.value = 0;
+        clearradiogroup(d, *i);
     i->value = value;
     return 0;
 }

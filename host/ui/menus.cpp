@@ -254,7 +254,7 @@ std::vector<menubarmenu> menubar()
 }
 
 /* The text without its & marks ("&&" stands for one &). */
-static std::u16string plain(std::u16string_view text)
+std::u16string menuplain(std::u16string_view text)
 {
     std::u16string out;
     for (size_t i = 0; i < text.size(); i++) {
@@ -280,7 +280,7 @@ std::string choosemenu(const std::vector<std::u16string>& path)
     xtmenuref menu = 0;
     for (const barentry& e : ms.bar) {
         std::optional<hostmenu> m = menuof(e.menu);
-        if (m && plain(m->title) == plain(path[0])) {
+        if (m && menuplain(m->title) == menuplain(path[0])) {
             menu = e.menu;
             break;
         }
@@ -295,7 +295,7 @@ std::string choosemenu(const std::vector<std::u16string>& path)
             return "no menu under " + quoted(path[k - 1]);
         const menuitem* found = nullptr;
         for (const menuitem& i : m->items)
-            if (!i.separator && plain(i.text) == plain(path[k])) {
+            if (!i.separator && menuplain(i.text) == menuplain(path[k])) {
                 found = &i;
                 break;
             }

@@ -3,6 +3,8 @@
  * passed. The dialogs find their callbacks here; tests read it back. */
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "xtapi/xtactivate.h"
@@ -42,5 +44,7 @@ bool sendcommand(int16 command, uint8* handled = nullptr);
 /* Empties the menu bar and forgets item states, disposed menus and
  * command ids (menus.cpp). */
 void menureset();
+/* A menu text without its & marks, as item paths match it (menus.cpp). */
+std::u16string menuplain(std::u16string_view text);
 
 }  // namespace host::ui

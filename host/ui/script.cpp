@@ -176,7 +176,8 @@ static bool splitline(std::string_view s, std::vector<word>* words, std::string*
                 return false;
         } else {
             size_t b = i;
-            while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '"')
+            while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '"' &&
+                   s[i] != '#')
                 i++;
             w.bare = std::string(s.substr(b, i - b));
         }
@@ -272,17 +273,12 @@ static bool dialogid(const line& l, size_t i, int32* id, std::string* why)
         *why = "the plug-in has no ids yet";
         return false;
     }
+    if (n > INT32_MAX - ownidbase()) {
+        *why = "no own id has the number " + l.words[i].bare;
+        return false;
+    }
     *id = ownidbase() + n;
     return true;
-}
-
-static std::u16string withoutamp(std::u16string_view t)
-{
-    std::u16string s;
-    for (char16_t c : t)
-        if (c != u'&')
-            s += c;
-    return s;
 }
 
 /* The menu entry at the path of texts (& optional); null when none. */
@@ -292,15 +288,17 @@ static const menuentry* findentry(const std::vector<menubarmenu>& bar,
     if (path.size() < 2)
         return nullptr;
     for (const menubarmenu& m : bar) {
-        if (withoutamp(m.title) != withoutamp(path[0]))
+        if (menuplain(m.title) != menuplain(path[0]))
             continue;
         const std::vector<menuentry>* items = &m.items;
         const menuentry* found = nullptr;
         for (size_t k = 1; k < path.size(); k++) {
             found = nullptr;
             for (const menuentry& e : *items)
-                if (!e.separator && withoutamp(e.text) == withoutamp(path[k]))
+                if (!e.separator && menuplain(e.text) == menuplain(path[k])) {
                     found = &e;
+                    break;
+                }
             if (found == nullptr)
                 break;
             items = &found->sub;
@@ -764,6 +762,9 @@ static std::string doclock(runner&, const line& l)
     if (l.words.size() != 3 || !int32at(l, 2, &n) || n < 0 ||
         !(isbare(l, 1, "step") || isbare(l, 1, "advance")))
         return "expected: clock step N | clock advance N | clock real";
+    /* A clock that stands still would keep the plug-in's timed waits from ending. */
+    if (isbare(l, 1, "step") && n == 0)
+        return "the clock's step is at least 1";
     if (isbare(l, 1, "step"))
         setclock(true, uint32(n));
     else
@@ -868,7 +869,7 @@ static std::string doquery(runner& r, const line& l)
         return "expected: query N CODE answers A";
     eventnumber(r.setup->face, "owndatafirst", &first);
     eventnumber(r.setup->face, "owndatalast", &last);
-    if (n < 0 || first + n > last)
+    if (n < 0 || n > last - first)
         return "the question is one of 0 to " + std::to_string(last - first);
     xtowndataquery q = {first + n, int16(-1), uint32(code)};
     if (!sendevent(first + n, &q))
@@ -1110,8 +1111,7 @@ static std::string expectmenu(const line& l)
     if (path.size() < 2 || end + 1 != l.words.size() || l.words[end].quoted)
         return "expected: expect menu \"title\" \"item\" ... "
                "enabled|disabled|checked|unchecked|absent";
-    adjustmenus();
-    std::vector<menubarmenu> bar = menubar();
+    std::vector<menubarmenu> bar = menubar(); /* adjusted first */
     const menuentry* e = findentry(bar, path);
     const std::string& state = l.words[end].bare;
     if (state == "absent")

@@ -71,10 +71,10 @@ HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR name) {
   try {
     std::lock_guard<std::mutex> hold(state.lock);
     std::pair<std::uintptr_t, UINT> k{key(module), UINT(id)};
-    auto known = state.loadedof.find(k);
-    if (known != state.loadedof.end()) return reinterpret_cast<HACCEL>(known->second);
     auto it = state.resources.find(k);
     if (it == state.resources.end()) return nullptr;
+    auto known = state.loadedof.find(k);
+    if (known != state.loadedof.end()) return reinterpret_cast<HACCEL>(known->second);
     acceltable t;
     t.loaded = true;
     if (!readresource(it->second, t.entries)) return nullptr;

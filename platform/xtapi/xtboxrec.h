@@ -66,7 +66,7 @@ template <int H> struct xtboxlayout {
         bgshade = 174,       /* i32 16.16 */
         bgpct2 = 178,        /* i32 16.16 */
         bgcolor = 182,       /* i16 */
-        picflags = 198,      /* u16 picture flags */
+        picflags = 198,      /* u8 picture flags */
         tablevalue = 210,    /* i32: nonzero for a table */
         /* the text part */
         textflags = 392,     /* u16 text flags of a text box */

@@ -50,7 +50,7 @@ typedef int32 (*xtitemfn)(xtitemmsg* msg);
 enum : int32 { itemmsg_draw = 0, itemmsg_measure = 1, itemmsg_dispose = 3, itemmsg_create = 6 };
 enum : int32 { itemflag_data = 4 };
 
-template <int H> struct xtdlgsvc {
+template <int H> struct xtdlgtext {
     int32 (*settext)(xtdlgitem item, xthstr text);                  /* static text; null text clears */
     int32 (*gettext)(xtdlgitem item, xthstr* out);                  /* at most 256 units */
     int32 (*setedittext)(xtdlgitem item, xthstr text, int32 a);
@@ -66,42 +66,9 @@ template <int H> struct xtdlgsvc {
     int32 (*newitemid)(int16* out);                      /* OUT: an item id not handed out before */
     int32 (*addmenuitem)(xtmenuref m, int16 id, xthstr text); /* appends an item; 0 or -43 */
     int32 (*addmenuseparator)(xtmenuref m, int16 id);
-    /* runs the plug-in's dialog of that id (registered with
-     * registerdialog) modally, param handed to its callback; 0, -43 for
-     * no such dialog, -128 when it was cancelled */
-    int32 (*runmodal)(int32 id, void* param);
-    /* the plug-in's custom items of the class are drawn by the item callback of that id */
-    int32 (*binditemclass)(uint32 cls, int32 id);
-
-    /* ---- open dialogs and their items by number ---- */
-    /* OUT: the front dialog (the modal one running, else the modeless one
-     * opened last); 0, or -43 when none is open */
-    int32 (*frontdialog)(xtdlgref* out);
-    /* OUT: the reference of the dialog's item of that number; 0, or -43 */
-    int32 (*dialogitem)(xtdlgref d, int32 number, xtdlgitem* out);
-    /* the dialog's window (for IsDialogMessageA); null for no such dialog */
-    HWND__* (*dialogwindow)(xtdlgref d);
-    /* declares the dialog's item of that number (itemkind_..., style); 0, or -43 */
-    int32 (*declareitem)(xtdlgref d, int32 number, int32 kind, int32 style);
-    /* a progress item shows value out of max (max 0 or less: 100) */
-    int32 (*setprogress)(xtdlgitem item, int32 value, int32 max);
-    /* a check box's or radio's state, a popup's choice, the page shown */
-    int32 (*setitemvalue)(xtdlgitem item, int32 value);
-    int32 (*getitemvalue)(xtdlgitem item, int32* out);
-    /* opens the plug-in's dialog of that id modeless and shows it, param
-     * handed to its callback; OUT: the dialog. 0, -43 for no such dialog */
-    int32 (*openmodeless)(int32 id, void* param, xtdlgref* out);
-    /* closes a modeless dialog as its item how (1 OK, 2 Cancel) would; 0, or -43 */
-    int32 (*closemodeless)(xtdlgref d, int32 how);
-    /* the address the param word of a dialog message stands for: the
-     * param given to runmodal or openmodeless; null for 0 or an unknown word */
-    void* (*dialogparam)(int32 param);
-    /* clicks the item for the user once the message being handled is
-     * answered (item 1 of a modal dialog: OK); 0, or -43 */
-    int32 (*pressitem)(xtdlgitem item);
 };
 
-template <> struct xtdlgsvc<6> {
+template <> struct xtdlgtext<6> {
     int32 (*settext)(xtdlgitem item, const unsigned char* pstr);
     int32 (*gettext)(xtdlgitem item, unsigned char* pstr /* OUT: 256 bytes */);
     int32 (*setedittext)(xtdlgitem item, const unsigned char* pstr, int32 a);
@@ -115,6 +82,10 @@ template <> struct xtdlgsvc<6> {
     int32 (*newitemid)(int16* out);
     int32 (*addmenuitem)(xtmenuref m, int16 id, const unsigned char* pstr);
     int32 (*addmenuseparator)(xtmenuref m, int16 id);
+};
+
+/* The plug-in's own dialogs: the same entries on every face. */
+struct xtdlgown {
     /* runs the plug-in's dialog of that id (registered with
      * registerdialog) modally, param handed to its callback; 0, -43 for
      * no such dialog, -128 when it was cancelled */
@@ -149,3 +120,5 @@ template <> struct xtdlgsvc<6> {
      * answered (item 1 of a modal dialog: OK); 0, or -43 */
     int32 (*pressitem)(xtdlgitem item);
 };
+
+template <int H> struct xtdlgsvc : xtdlgtext<H>, xtdlgown {};

@@ -277,11 +277,12 @@ static int32 readfield(const uint8* t, int32 pos, int32 len, linkrec* r)
         return 2;
     }
     if (form == 'D') {
-        if (left < 3 || t[pos + 2] < '0' || t[pos + 2] > '9')
+        /* the value byte minus '0', whatever the byte */
+        if (left < 3)
             return 0;
         int32* field = numberfield(r, t[pos + 1]);
         if (field != nullptr)
-            *field = t[pos + 2] - '0';
+            *field = int32(t[pos + 2]) - '0';
         return 3;
     }
     if (form == 'N' || form == 'M') {

@@ -17,8 +17,10 @@
 typedef xtboxlayout<MORVIT_HOST> boxlayout;
 
 /* Boxes anchored in the stories of anchored boxes (or in cells) are
- * captured while their container is; deeper nesting than this is refused
- * with [P16] before the stack could run out. */
+ * captured while their container is; deeper nesting than this (a box
+ * anchored, directly or not, in its own story would nest for ever) is
+ * refused with [P16] before the stack could run out. This bounds the
+ * nested scans too: a scan is only re-entered from a capture. */
 static constexpr int32 maxcapturedepth = 32;
 
 /* Module state: how deep the capture of nested boxes is. */

@@ -18,19 +18,11 @@
 
 /* Units read from the story at a time. */
 static constexpr int32 readmax = 1024;
-/* Anchored text boxes nested deeper than this (a box anchored, directly or
- * not, in its own story would nest for ever) are refused with [P16]. */
-static constexpr int32 maxboxnesting = 32;
 /* The longest hidden-item data a node carries. */
 static constexpr int32 maxdata = 65535;
 
 static constexpr int32 anchortag = 0x48595063;
 static constexpr int32 datakind = 0x80;
-
-/* Module state: the nesting of the scans in progress. */
-static struct {
-    int32 depth;
-} ss;
 
 /* One scan of [start, end) of a story. */
 struct scanstate {
@@ -393,14 +385,8 @@ int16 parsebox(xtboxref box, xtstoryref story, int32 start, int32 end, proto* ou
     *out = proto{};
     pstate.box = box;
 
-    int16 r;
-    if (ss.depth >= maxboxnesting) {
-        r = parsenomem();
-    } else {
-        ss.depth++;
-        r = scanandparse(story, start, end, out);
-        ss.depth--;
-    }
+    /* nested scans are bounded by the capture of the boxes they stand in */
+    int16 r = scanandparse(story, start, end, out);
 
     /* the outer scan goes on as it was, whatever the end of this one */
     pstate.head = head;

@@ -12,8 +12,6 @@
 
 typedef xtevents<MORVIT_HOST> ev;
 
-constexpr uint32 namedataid = 0x63504941; /* the story name record, on a story */
-
 /* Hidden-item codes of the plug-in: 0x414950nn, the low four bits naming
  * the item (1 header/footer reference, 2 marked text, 3 named sub-story,
  * 4 link marker). */
@@ -28,7 +26,7 @@ int32 convertowndata(void* event)
     xtowndataevent* e = static_cast<xtowndataevent*>(event);
     if (e == nullptr || e->data == nullptr || e->length < 4)
         return 0;
-    if (e->id != settingsdataid && e->id != namedataid)
+    if (e->id != settingsdataid && e->id != storynameid)
         return 0;
     uint8* data = static_cast<uint8*>(e->data);
     uint32 code;

@@ -10,8 +10,6 @@
 #include "foundation/winservices.h"
 #include "shell/dllmain.h"
 
-constexpr uint32 protomarkid = 0x43504941; /* the prototype mark, on a box */
-constexpr uint32 storynameid = 0x63504941; /* a story name */
 constexpr int32 kchainmax = 1 << 20;       /* boxes walked in one chain at most */
 
 /* Own data of the current text box's story is read through the box's first

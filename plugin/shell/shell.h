@@ -47,6 +47,10 @@ enum : int16 {
 };
 enum : int16 { prefsitemcount = 4, shortcutcount = 5 };
 
+/* Own data of the shell's commands. */
+constexpr uint32 protomarkid = 0x43504941; /* the prototype mark, on a box's story holder */
+constexpr uint32 storynameid = 0x63504941; /* the story name record, on a story holder */
+
 enum : int16 {
     menuresid = 20000,         /* the menu "&Morvit" */
     prefsmenuresid = 20100,    /* its Preferences submenu */

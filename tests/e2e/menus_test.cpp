@@ -52,7 +52,7 @@ TEST_F(EndToEnd, ChoosingItemsRunsTheirCommands)
     EXPECT_NE(got.find("disabled"), std::string::npos) << got;
     host::ui::quit();
     host::ui::reset();
-    // About opens its dialog modally, with its resource id in the parameter.
+    // About opens its dialog modally and OK closes it.
     EXPECT_EQ(run(R"(activate
 answer 12
   ok

@@ -230,6 +230,11 @@ TEST_F(LinkRec, DecodesEveryForm)
     const Case cases[] = {
         {"D sets E", "DE3", [](linkrec* r) { r->evalue = 3; }},
         {"D of 0 is allowed", "DC0", [](linkrec*) {}},
+        // the value is the byte minus '0', a digit or not
+        {"D of another byte", "DExD#:", [](linkrec* r) {
+             r->evalue = 'x' - '0';
+             r->number = 10;
+         }},
         {"N negative", "N#3-12", [](linkrec* r) { r->number = -12; }},
         {"N with a plus sign", "NC2+7", [](linkrec* r) { r->cvalue = 7; }},
         {"M", "ME102147483647", [](linkrec* r) { r->evalue = INT32_MAX; }},
@@ -281,7 +286,6 @@ TEST_F(LinkRec, RefusesMalformedTexts)
         {"a NUL byte", bytes("DE3\0", 4), [](linkrec* r) { r->evalue = 3; }},
         {"B cut", "DE3B", [](linkrec* r) { r->evalue = 3; }},
         {"D cut", "DE", [](linkrec*) {}},
-        {"D value no digit", "DEx", [](linkrec*) {}},
         {"N cut in its header", "N#", [](linkrec*) {}},
         {"N length past the end", "N#5123", [](linkrec*) {}},
         {"N without digits", "N#0", [](linkrec*) {}},

@@ -1,7 +1,8 @@
 // Tests of the host's dialogs: the message record's order through a modal
 // dialog, plans with refusals and cancels, items by number and by
 // reference, modeless dialogs stepped now and as the plug-in pumps, picture
-// items of a bound class, and the slots used while no dialog is open.
+// items of a bound class, the slots used while no dialog is open, and
+// callbacks that close their dialogs while the host is inside them.
 #include <cstring>
 
 #include "hosttest.h"
@@ -270,6 +271,130 @@ TEST_F(Dialogs, TheRunningModalDialogIsInFront)
     // The form wrote its start text into its own field, not the progress dialog's.
     for (const host::ui::dialogitem& i : open[0].items)
         EXPECT_NE(i.text, u"start");
+}
+
+// ---- callbacks that close dialogs while the host is inside them ----
+
+constexpr int32 kindraw = 99; // closeat: the picture item closes the dialog as it is drawn
+
+struct closer {
+    xtdlgsvc<8> dlg{};
+    int32 modeless = 0, modal = 0; // the own ids of the two dialogs
+    int32 closeat = -1;            // the message at which the dialog closes itself
+    bool nested = false;           // the modal dialog runs itself again while it validates
+    bool thenmodal = false;        // the modeless dialog runs the modal one once it closed itself
+    bool closed = false;
+    int32 after = 0;               // messages the modeless dialog got after it closed
+    int32 depth = 0;
+    xtdlgref ref = 0;              // the modeless dialog's reference, once open
+};
+closer cl;
+
+xtdlgref frontref()
+{
+    xtdlgref d = 0;
+    cl.dlg.frontdialog(&d);
+    return d;
+}
+
+void closefront()
+{
+    cl.dlg.closemodeless(frontref(), 1);
+    cl.closed = true;
+}
+
+// A modeless dialog with a picture item that closes itself at the chosen message.
+int32 selfcloser(xtdlgmsg* m)
+{
+    if (cl.closed)
+        cl.after++;
+    if (m->code == dlgmsg_resid)
+        m->notify = 300;
+    if (m->code == dlgmsg_declare)
+        cl.dlg.declareitem(frontref(), 5, itemkind_picture, 0);
+    if (m->code == cl.closeat && !cl.closed) {
+        closefront();
+        xtdlgitem i = 0;
+        EXPECT_EQ(cl.dlg.dialogitem(cl.ref, 2, &i), -43) << "its reference names nothing now";
+        if (cl.thenmodal)
+            cl.dlg.runmodal(cl.modal, nullptr);
+    }
+    return 0;
+}
+
+// A modal dialog that presses Cancel at the chosen message, or runs itself
+// again while it validates.
+int32 modalcloser(xtdlgmsg* m)
+{
+    if (m->code == dlgmsg_resid)
+        m->notify = 400;
+    if (m->code == cl.closeat)
+        cl.dlg.pressitem(2);
+    if (m->code == dlgmsg_validate && cl.nested && cl.depth < 20) {
+        cl.depth++;
+        cl.dlg.runmodal(cl.modal, nullptr);
+    }
+    return 0;
+}
+
+int32 closingpicture(xtitemmsg* m)
+{
+    if (m->code == itemmsg_draw && cl.closeat == kindraw && !cl.closed)
+        closefront();
+    return 0;
+}
+
+TEST_F(Dialogs, CallbacksThatCloseTheirDialogsMidMessage)
+{
+    const xthostrecord* h = host::hostrecord(8);
+    int32 first = 0;
+    ASSERT_EQ(h->allocids(3, &first), 0);
+    const closer fresh = {current().dlg, first, first + 1};
+    ASSERT_EQ(h->registerdialog(first, reinterpret_cast<void*>(selfcloser), 5, 200, 0), 0);
+    ASSERT_EQ(h->registerdialog(first + 1, reinterpret_cast<void*>(modalcloser), 5, 200, 0), 0);
+    ASSERT_EQ(h->registerdialog(first + 2, reinterpret_cast<void*>(closingpicture), 1, 200, 0), 0);
+    ASSERT_EQ(fresh.dlg.binditemclass(xtitemclass_picture, first + 2), 0);
+
+    // A modeless dialog closed by its own callback at each message of its
+    // opening or by its picture item: it never opened.
+    for (int32 at : {int32(dlgmsg_resid), int32(dlgmsg_data), int32(dlgmsg_declare),
+                     int32(dlgmsg_opened), kindraw}) {
+        SCOPED_TRACE(at);
+        cl = fresh;
+        cl.closeat = at;
+        xtdlgref d = 77;
+        EXPECT_EQ(cl.dlg.openmodeless(cl.modeless, nullptr, &d), 0);
+        EXPECT_EQ(d, 0);
+        EXPECT_TRUE(host::ui::dialogs().empty());
+        EXPECT_EQ(cl.after, 0);
+    }
+    // Closed at a hit the user makes, then another dialog runs.
+    cl = fresh;
+    cl.closeat = dlgmsg_hit;
+    cl.thenmodal = true;
+    host::ui::planmodal(cl.modal, {{dialogstep::cancel, 0, {}, 0}});
+    ASSERT_EQ(cl.dlg.openmodeless(cl.modeless, nullptr, &cl.ref), 0);
+    EXPECT_TRUE(host::ui::modelessstep({dialogstep::click, 2, {}, 0}));
+    EXPECT_TRUE(cl.closed);
+    EXPECT_FALSE(host::ui::modelessstep({dialogstep::click, 2, {}, 0})) << "no dialog is open";
+    EXPECT_EQ(cl.after, 0);
+
+    // A modal dialog cancelled by its own press while it opens, and one
+    // that runs itself again from its OK until the nesting stops it.
+    for (int32 at : {int32(dlgmsg_data), int32(dlgmsg_declare), int32(dlgmsg_opened)}) {
+        SCOPED_TRACE(at);
+        cl = fresh;
+        cl.closeat = at;
+        EXPECT_EQ(cl.dlg.runmodal(cl.modal, nullptr), -128);
+    }
+    cl = fresh;
+    cl.nested = true;
+    for (int n = 0; n < 20; n++)
+        host::ui::planmodal(cl.modal, {{dialogstep::click, 1, {}, 0}});
+    EXPECT_EQ(cl.dlg.runmodal(cl.modal, nullptr), 0);
+    EXPECT_GT(cl.depth, 1);
+    EXPECT_TRUE(host::ui::dialogs().empty());
+    host::ui::takedialogproblems();
 }
 
 } // namespace

@@ -652,6 +652,53 @@ TEST_F(DocFile, RoundTripsAfterEditsThroughTheServices)
     roundtrip(*d);
 }
 
+TEST_F(DocFile, BoxWhoseAnchorWasDeletedKeepsItsPage)
+{
+    // once its item is cut from the story, the box stands on its own and
+    // its page is no longer its container's to give
+    host::document* d = loadok(R"({"pages": 2, "boxes": [
+        {"page": 2, "story": {"runs": ["ab", {"box": 2}]}},
+        {"id": 2, "kind": "picture"}]})");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(boxat(*d, 1).page, 2);
+    host::story& st = *host::findstory(boxat(*d, 0).story);
+    ASSERT_EQ(st.erase(2, 5), 3);
+    ASSERT_EQ(st.length(), 2);
+    host::document* again = loadok(host::savetext(*d));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(boxat(*again, 1).page, 2);
+    EXPECT_EQ(boxat(*again, 1).anchoredin, 0);
+}
+
+TEST_F(DocFile, DroppedDocumentLeavesNothingBehind)
+{
+    // what a load that cannot finish does with the document it made
+    host::document& keep = host::newdocument();
+    host::box& kept = host::addtextbox(keep, u"keep");
+    host::document* d = loadok(R"({"data": {"dPIA": "01"}, "boxes": [
+        {"id": 1, "story": {"runs": ["x", {"box": 2}]}, "data": {"abcd": "02"}},
+        {"id": 2, "kind": "line", "shape": 4, "points": [0, 0, 1, 1]},
+        {"table": {"cells": [["a", {"kind": "picture"}]]}}], "current": 1})");
+    ASSERT_NE(d, nullptr);
+    xtdocref ref = d->ref;
+    xtholder docholder = d->holder, boxholder = boxat(*d, 0).holders[0];
+    std::vector<xtboxref> boxes = d->boxes;
+    xtstoryref story = boxat(*d, 0).story;
+    ASSERT_EQ(host::liveshapes(), 1);
+    host::dropdocument(ref);
+    EXPECT_EQ(host::finddocument(ref), nullptr);
+    for (xtboxref b : boxes)
+        EXPECT_EQ(host::findbox(b), nullptr) << b;
+    EXPECT_EQ(host::findstory(story), nullptr);
+    EXPECT_FALSE(host::holderexists(docholder));
+    EXPECT_FALSE(host::holderexists(boxholder));
+    EXPECT_EQ(host::liveshapes(), 0);
+    EXPECT_EQ(host::curdocument(), nullptr);
+    EXPECT_EQ(host::curbox(), nullptr);
+    EXPECT_EQ(host::findbox(kept.ref), &kept) << "other documents stay";
+    EXPECT_EQ(host::findstory(kept.story)->text(), u"keep");
+}
+
 // ---- bad documents ----
 
 TEST_F(DocFile, EveryKindOfFaultGivesItsMessage)
@@ -706,6 +753,9 @@ TEST_F(DocFile, EveryKindOfFaultGivesItsMessage)
         {R"({"pages": 2000000000})", "/pages: 2000000000 is out of range (0 to 100000)"},
         {R"({"boxes": [{"table": {"rows": 1000, "columns": 1000}}]})",
          "/boxes/0/table: a table has at most 100000 cells"},
+        {R"({"boxes": [{"table": {"rows": 1000, "columns": 100}},
+                       {"table": {"rows": 1000, "columns": 100}}]})",
+         "/boxes/1/table: a document has at most 200000 boxes, table cells included"},
         {R"({"boxes": [{"table": {"columns": 1, "cells": [["a", "b"]]}}]})",
          "/boxes/0/table/cells: more cells in a row than the table has columns (1)"},
         {R"({"boxes": [{"table": {"widths": [1, 2]}}]})",
@@ -769,6 +819,14 @@ TEST_F(DocFile, EveryKindOfFaultGivesItsMessage)
          "/boxes/1/next: box 3 follows two boxes"},
         {R"({"boxes": [{"id": 1, "next": 2}, {"id": 2, "kind": "picture"}]})",
          "/boxes/0/next: a chain links text boxes with stories, not cells"},
+        // the model chains no box with a cell kind, so the check may not pass one
+        {R"({"boxes": [{"id": 1, "cellkind": 1, "next": 2}, {"id": 2}]})",
+         "/boxes/0/next: a chain links text boxes with stories, not cells"},
+        {R"({"boxes": [{"id": 1, "next": 2}, {"id": 2, "cellkind": 2}]})",
+         "/boxes/0/next: a chain links text boxes with stories, not cells"},
+        // half a unit below the lowest 16.16 value would round past it
+        {R"({"boxes": [{"rotation": -32768.0000076293945}]})",
+         "/boxes/0/rotation: -32768.000007629395 is out of range (-32768 to 32767.99998)"},
     };
     // a document that is current before, and stays so
     host::document& before = host::newdocument();
@@ -815,6 +873,11 @@ TEST_F(DocFile, HostileInputMeetsAnErrorNotACrash)
         EXPECT_EQ(r.doc, nullptr);
         EXPECT_FALSE(r.error.empty());
     }
+    // the lowest 16.16 value itself is taken
+    host::document* low = loadok(R"({"boxes": [{"rotation": -32768}]})");
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(boxfield<int32>(boxat(*low, 0).record.data(), boxlay::rotation), INT32_MIN);
+
     // a story as its text units keeps what no string can carry
     host::document* d = loadok(R"({"boxes": [{"story": {"runs": [[97, 55296, 98]]}}]})");
     ASSERT_NE(d, nullptr);
@@ -866,6 +929,10 @@ TEST_F(DocFileOnDisk, SaveThenLoad)
     EXPECT_EQ(missing.doc, nullptr);
     EXPECT_EQ(missing.error,
               "cannot read " + (dir / "none.json").string() + ": No such file or directory");
+    // a folder opens but cannot be read: an error, never an exception
+    host::docload folder = host::load(dir.string());
+    EXPECT_EQ(folder.doc, nullptr);
+    EXPECT_EQ(folder.error, "cannot read " + dir.string() + ": Is a directory");
 }
 
 TEST_F(DocFileOnDisk, FailedSavesKeepTheOldFile)
@@ -902,6 +969,12 @@ TEST_F(DocFileOnDisk, FailedSavesKeepTheOldFile)
     EXPECT_FALSE(host::save(*d, (dir / "none" / "doc.json").string(), &error));
     EXPECT_EQ(error, "cannot write " + (dir / "none" / "doc.json").string() +
                          ": No such file or directory");
+
+    // a reset switches the failing saves off
+    host::failsaves(2);
+    host::reset();
+    d = loadok(R"({"boxes": [{"text": "new"}]})");
+    ASSERT_NE(d, nullptr);
 
     // and the next save goes through, keeping the file's permissions
     ASSERT_TRUE(host::save(*d, path, &error)) << error;

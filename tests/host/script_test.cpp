@@ -65,6 +65,9 @@ TEST_F(Script, ErrorsNameTheLine)
         {"activate\nmenu \"&Test\" \"&Off\"", "line 2: menu: "},
         {"activate\nmenu \"&Test\" \"Nothing\"", "line 2: menu: "},
         {"\"quoted\" first", "line 1: a line begins with a command"},
+        {"activate\nanswer 2147483647", "line 2: no own id has the number 2147483647"},
+        {"activate\nquery 2147483647 0 answers 0", "line 2: the question is one of 0 to 10"},
+        {"clock step 0", "line 1: the clock's step is at least 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -82,7 +85,7 @@ textbox "Caf\u00E9 \U0001F600"   # a comment after the words
 expect story "Café 😀"
 expect story contains "é"
 select 5 1
-expect selection 1 5
+expect selection 1 5# a comment right after a word
 picturebox
 clipboard "to \"paste\""
 expect clipboard "to \"paste\""

@@ -182,6 +182,13 @@ TEST_F(HostTables, PictureCellsAndFittingBits)
     xtpicinfo info{};
     EXPECT_EQ(hosttable<xtpicsvc<8>>(8, xtif_picture).getpicture(pic, &info), 0);
     EXPECT_EQ(info.state, 1);
+
+    // a cell's free shape goes with the record it had before
+    xtboxref shaped = host::tablecellbox(table, 1, 1);
+    ASSERT_TRUE(host::setfreeshape(shaped, 10, {0, 0, 1, 1}));
+    ASSERT_EQ(host::liveshapes(), 1);
+    EXPECT_EQ(host::setcellpicture(table, 1, 1), shaped);
+    EXPECT_EQ(host::liveshapes(), 0);
 }
 
 // What is no table, and failures through the group's switch.

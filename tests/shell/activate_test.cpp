@@ -238,17 +238,19 @@ TEST_F(ShellTest, RegistersIdsEventsAndCallbacksInOrder)
         xteventfn handler;
         int32 priority;
     };
+    // The host 6 face numbers some of its events differently.
+    const bool h6 = MORVIT_HOST == 6;
     std::vector<Want> want = {
-        {ev::disposemenus, disposemenus, 200}, {ev::installmenus, installmenus, 300},
-        {ev::adjustmenus, adjustmenus, 200},   {ev::command, menucommand, 200},
-        {ev::convertowndata, convertowndata, 200},
+        {h6 ? 6 : 5, disposemenus, 200}, {h6 ? 7 : 6, installmenus, 300},
+        {h6 ? 8 : 7, adjustmenus, 200},  {618, menucommand, 200},
+        {h6 ? 121 : 87, convertowndata, 200},
     };
-    for (int32 e = ev::owndatafirst; e <= ev::owndatalast; e++)
+    for (int32 e = h6 ? 177 : 132; e <= (h6 ? 187 : 142); e++)
         want.push_back({e, owndataquery, 200});
-    want.push_back({ev::hostnote2, notehostevent, 200});
-    want.push_back({ev::hostnote1, notehostevent, 200});
-    want.push_back({ev::noop, xtnoop, 200});
-    want.push_back({ev::shutdown, xtshutdown, 200});
+    want.push_back({12, notehostevent, 200});
+    want.push_back({11, notehostevent, 200});
+    want.push_back({10, xtnoop, 200});
+    want.push_back({4, xtshutdown, 200});
     std::vector<host::ui::registration> events = host::ui::registeredevents();
     ASSERT_GE(events.size(), want.size());
     for (size_t i = 0; i < want.size(); i++) {

@@ -95,6 +95,12 @@ TEST_F(Accelerators, RefusesMissingAndMalformedResources)
         EXPECT_EQ(load(id), nullptr);
     }
     EXPECT_EQ(LoadAcceleratorsA(kmodule, reinterpret_cast<LPCSTR>(uintptr_t(0x10000))), nullptr);
+
+    // A resource taken away is not found again, though it was loaded before.
+    add(11, accelbytes().entry(0x80 | FALT, 'a', 1));
+    ASSERT_NE(load(11), nullptr);
+    winregisteraccel(kmodule, 11, nullptr, 0);
+    EXPECT_EQ(load(11), nullptr);
 }
 
 TEST_F(Accelerators, MadeTablesAreCountedUntilDestroyed)
