@@ -20,6 +20,23 @@ void putdata(xtholder h, const std::map<uint32, std::vector<uint8_t>>& data)
         setholderdata(h, id, bytes);
 }
 
+/* Gives a box (or a cell) made for the plan its record, shape, name,
+ * own data and picture. */
+void fillbox(box& x, const planbox& b)
+{
+    x.record = b.record;
+    if (b.hasshape)
+        setboxfreeshape(x, boxfield<uint8>(b.record.data(), boxlay::shape), b.points);
+    x.name = b.name;
+    x.cellkind = b.cellkind;
+    x.hyperlink = b.hyperlink;
+    x.boxdata = b.boxdata;
+    putdata(x.holders[0], b.data[0]);
+    putdata(x.holders[1], b.data[1]);
+    if (b.kind == boxkind_picture)
+        x.picture = b.picture;
+}
+
 /* Makes the box (a table with its cells); refs gets every box's
  * reference in the order of making. */
 void makebox(document& d, const planbox& b, std::vector<xtboxref>& refs)
@@ -36,17 +53,7 @@ void makebox(document& d, const planbox& b, std::vector<xtboxref>& refs)
     }
     xtboxref ref = x->ref;
     refs.push_back(ref);
-    x->record = b.record;
-    if (b.hasshape)
-        setboxfreeshape(*x, boxfield<uint8>(b.record.data(), boxlay::shape), b.points);
-    x->name = b.name;
-    x->cellkind = b.cellkind;
-    x->hyperlink = b.hyperlink;
-    x->boxdata = b.boxdata;
-    putdata(x->holders[0], b.data[0]);
-    putdata(x->holders[1], b.data[1]);
-    if (b.kind == boxkind_picture)
-        x->picture = b.picture;
+    fillbox(*x, b);
     if (b.kind != boxkind_table)
         return;
 
@@ -62,17 +69,7 @@ void makebox(document& d, const planbox& b, std::vector<xtboxref>& refs)
         box* cb = c.kind == boxkind_picture ? setpicturecell(*t, r, col)
                                             : findbox(tablecellat(*t, r, col)->box);
         refs.push_back(cb->ref);
-        cb->record = c.record;
-        if (c.hasshape)
-            setboxfreeshape(*cb, boxfield<uint8>(c.record.data(), boxlay::shape), c.points);
-        cb->name = c.name;
-        cb->cellkind = c.cellkind;
-        cb->hyperlink = c.hyperlink;
-        cb->boxdata = c.boxdata;
-        putdata(cb->holders[0], c.data[0]);
-        putdata(cb->holders[1], c.data[1]);
-        if (c.kind == boxkind_picture)
-            cb->picture = c.picture;
+        fillbox(*cb, c);
     }
     box* t = findbox(ref);
     for (const planmerge& m : b.merges)

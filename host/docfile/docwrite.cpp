@@ -48,42 +48,39 @@ json plainfixed(xtfixed v)
     return double(v) / 65536.0;
 }
 
+/* Writes the value under the key when it differs from its default. */
+template <class T> void putnew(ojson& o, const char* key, const T& v, const T& d)
+{
+    if (v != d)
+        o[key] = v;
+}
+void putfixed(ojson& o, const char* key, xtfixed v, xtfixed d)
+{
+    if (v != d)
+        o[key] = fixedjson(v);
+}
+
 /* ---- attributes ---- */
 
 ojson charobj(const charformat& f)
 {
     const charformat d;
     ojson o = ojson::object();
-    if (f.font != d.font)
-        o["font"] = f.font;
-    if (f.face != d.face)
-        o["face"] = f.face;
-    if (f.size != d.size)
-        o["size"] = fixedjson(f.size);
-    if (f.hscale != d.hscale)
-        o["hscale"] = fixedjson(f.hscale);
-    if (f.scaleflags != d.scaleflags)
-        o["scaleflags"] = f.scaleflags;
-    if (f.kern != d.kern)
-        o["kern"] = fixedjson(f.kern);
-    if (f.track != d.track)
-        o["track"] = fixedjson(f.track);
-    if (f.baseshift != d.baseshift)
-        o["baseshift"] = fixedjson(f.baseshift);
-    if (f.language != d.language)
-        o["language"] = f.language;
-    if (f.readerbits != d.readerbits)
-        o["readerbits"] = f.readerbits;
-    if (f.shade != d.shade)
-        o["shade"] = fixedjson(f.shade);
-    if (f.opacity != d.opacity)
-        o["opacity"] = fixedjson(f.opacity);
-    if (f.colorid != d.colorid)
-        o["color"] = f.colorid;
-    if (f.pagekind != d.pagekind)
-        o["pagekind"] = f.pagekind;
-    if (f.styleid != d.styleid)
-        o["style"] = f.styleid;
+    putnew(o, "font", f.font, d.font);
+    putnew(o, "face", f.face, d.face);
+    putfixed(o, "size", f.size, d.size);
+    putfixed(o, "hscale", f.hscale, d.hscale);
+    putnew(o, "scaleflags", f.scaleflags, d.scaleflags);
+    putfixed(o, "kern", f.kern, d.kern);
+    putfixed(o, "track", f.track, d.track);
+    putfixed(o, "baseshift", f.baseshift, d.baseshift);
+    putnew(o, "language", f.language, d.language);
+    putnew(o, "readerbits", f.readerbits, d.readerbits);
+    putfixed(o, "shade", f.shade, d.shade);
+    putfixed(o, "opacity", f.opacity, d.opacity);
+    putnew(o, "color", f.colorid, d.colorid);
+    putnew(o, "pagekind", f.pagekind, d.pagekind);
+    putnew(o, "style", f.styleid, d.styleid);
     return o;
 }
 
@@ -91,20 +88,13 @@ ojson ruleobj(const rulefmt& r)
 {
     const rulefmt d;
     ojson o = ojson::object();
-    if (r.width != d.width)
-        o["width"] = fixedjson(r.width);
-    if (r.style != d.style)
-        o["style"] = r.style;
-    if (r.shade != d.shade)
-        o["shade"] = fixedjson(r.shade);
-    if (r.colorid != d.colorid)
-        o["color"] = r.colorid;
-    if (r.leftindent != d.leftindent)
-        o["leftindent"] = fixedjson(r.leftindent);
-    if (r.rightindent != d.rightindent)
-        o["rightindent"] = fixedjson(r.rightindent);
-    if (r.position != d.position)
-        o["position"] = fixedjson(r.position);
+    putfixed(o, "width", r.width, d.width);
+    putnew(o, "style", r.style, d.style);
+    putfixed(o, "shade", r.shade, d.shade);
+    putnew(o, "color", r.colorid, d.colorid);
+    putfixed(o, "leftindent", r.leftindent, d.leftindent);
+    putfixed(o, "rightindent", r.rightindent, d.rightindent);
+    putfixed(o, "position", r.position, d.position);
     return o;
 }
 
@@ -113,8 +103,7 @@ ojson tabobj(const tabstop& t)
     const tabstop d;
     ojson o = ojson::object();
     o["position"] = fixedjson(t.position);
-    if (t.align != d.align)
-        o["align"] = t.align;
+    putnew(o, "align", t.align, d.align);
     if (t.alignchar != d.alignchar)
         o["char"] = charjson(t.alignchar);
     if (t.fill1 != d.fill1)
@@ -429,20 +418,14 @@ ojson writer::boxobj(const box& b, const box* table, const boxbounds* defaults) 
             pic["file"] = tojson8(p.file);
         if (p.filetype != 0)
             pic["type"] = fourccjson(p.filetype);
-        if (p.kind != dp.kind)
-            pic["kind"] = p.kind;
+        putnew(pic, "kind", p.kind, dp.kind);
         if (!p.data.empty())
             pic["data"] = hexof(p.data);
-        if (p.attr1 != dp.attr1)
-            pic["attr1"] = p.attr1;
-        if (p.attr2 != dp.attr2)
-            pic["attr2"] = fixedjson(p.attr2);
-        if (p.attr3 != dp.attr3)
-            pic["attr3"] = fixedjson(p.attr3);
-        if (p.field1 != dp.field1)
-            pic["field1"] = p.field1;
-        if (p.field2 != dp.field2)
-            pic["field2"] = p.field2;
+        putnew(pic, "attr1", p.attr1, dp.attr1);
+        putfixed(pic, "attr2", p.attr2, dp.attr2);
+        putfixed(pic, "attr3", p.attr3, dp.attr3);
+        putnew(pic, "field1", p.field1, dp.field1);
+        putnew(pic, "field2", p.field2, dp.field2);
         o["picture"] = pic;
     }
     if (kind == boxkind_table && table == nullptr)

@@ -344,6 +344,22 @@ static dialog* opendialog(int32 id, void* param, bool modal, xtdlgref* ref)
     return dialogof(free) == d ? d : nullptr;
 }
 
+/* Sends first (accepted or cancelled), then closing, and removes the
+ * dialog; nothing more once a callback has closed it meanwhile. */
+static void closewith(dialog* d, int32 first, const char* why, bool ok)
+{
+    sendmsg(d, first);
+    if (dialogof(d->ref) != d)
+        return;
+    sendmsg(d, dlgmsg_closing);
+    if (dialogof(d->ref) != d)
+        return;
+    note(d->id, why);
+    if (d->modal)
+        st.ended[d->ref] = ok;
+    removedialog(d);
+}
+
 /* OK: validation, then accepted and closing; a refusal keeps it open. */
 static void acceptdialog(dialog* d)
 {
@@ -354,30 +370,12 @@ static void acceptdialog(dialog* d)
         note(d->id, "refused");
         return;
     }
-    sendmsg(d, dlgmsg_accepted);
-    if (dialogof(d->ref) != d)
-        return;
-    sendmsg(d, dlgmsg_closing);
-    if (dialogof(d->ref) != d)
-        return;
-    note(d->id, "accepted");
-    if (d->modal)
-        st.ended[d->ref] = true;
-    removedialog(d);
+    closewith(d, dlgmsg_accepted, "accepted", true);
 }
 
 static void canceldialog(dialog* d, const char* why)
 {
-    sendmsg(d, dlgmsg_cancelled);
-    if (dialogof(d->ref) != d)
-        return;
-    sendmsg(d, dlgmsg_closing);
-    if (dialogof(d->ref) != d)
-        return;
-    note(d->id, why);
-    if (d->modal)
-        st.ended[d->ref] = false;
-    removedialog(d);
+    closewith(d, dlgmsg_cancelled, why, false);
 }
 
 static std::string describe(const dialog* d, int32 number)

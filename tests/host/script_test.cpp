@@ -40,6 +40,15 @@ protected:
     {
         return host::ui::runscript(text, {8, testplugin::activate});
     }
+    // Each script runs on a fresh host and fails with the error given.
+    void expecterror(const char* script, const char* error)
+    {
+        SCOPED_TRACE(script);
+        host::reset();
+        host::ui::reset();
+        std::string got = run(script);
+        EXPECT_EQ(got.substr(0, std::strlen(error)), error) << got;
+    }
     fs::path folder;
 };
 
@@ -69,13 +78,8 @@ TEST_F(Script, ErrorsNameTheLine)
         {"activate\nquery 2147483647 0 answers 0", "line 2: the question is one of 0 to 10"},
         {"clock step 0", "line 1: the clock's step is at least 1"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        host::reset();
-        host::ui::reset();
-        std::string got = run(c.script);
-        EXPECT_EQ(got.substr(0, std::strlen(c.error)), c.error) << got;
-    }
+    for (const auto& c : cases)
+        expecterror(c.script, c.error);
 }
 
 TEST_F(Script, SetsUpAndExpectsWithoutAPlugIn)
@@ -205,13 +209,8 @@ TEST_F(Script, FailingDialogAnswersNameTheCommandsLine)
         {"activate\nexpect registered event noop", "line 2: no handler of event 10"},
         {"activate refused", "line 1: the plug-in was accepted"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        host::reset();
-        host::ui::reset();
-        std::string got = run(c.script);
-        EXPECT_EQ(got.substr(0, std::strlen(c.error)), c.error) << got;
-    }
+    for (const auto& c : cases)
+        expecterror(c.script, c.error);
 }
 
 TEST_F(Script, MalformedScriptsFailCleanly)
