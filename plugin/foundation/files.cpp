@@ -13,6 +13,7 @@
 #include "foundation/stream.h"
 #include "foundation/ustring.h"
 #include "foundation/winservices.h"
+#include "xtapi/xtactivate.h"
 
 constexpr size_t pathcap = 256; /* 8-bit paths and names, with the NUL */
 
@@ -548,10 +549,30 @@ bool docspeccacheget(int32 key, filespec* out)
     return true;
 }
 
+/* The host event handler of one document-file event. */
+template <int32 code> static int32 docspechandler(void* event)
+{
+    docspeccacheevent(code, static_cast<const xtdocfileevent6*>(event));
+    return 0;
+}
+
 void docspeccacheinit(void)
 {
     docspecs = {};
-    /* Registering docspeccacheevent for events 1003, 46, 47, 64 and 1002 goes here (with activation's host events). */
+    if (xt.host != nullptr && xt.host->registerevent != nullptr) {
+        const struct {
+            int32 event;
+            xteventfn fn;
+        } events[] = {
+            {xtev6_fileobj, docspechandler<xtev6_fileobj>},
+            {xtev6_docopened, docspechandler<xtev6_docopened>},
+            {xtev6_docclosing, docspechandler<xtev6_docclosing>},
+            {xtev6_docfront, docspechandler<xtev6_docfront>},
+            {xtev6_docsaved, docspechandler<xtev6_docsaved>},
+        };
+        for (const auto& e : events)
+            xt.host->registerevent(e.event, reinterpret_cast<void*>(e.fn), xtcbkind_plain, xtcbprio, 0);
+    }
     xtroutine r = nullptr;
     if (xt.file.routine(xtroutine_projfiles, &r) == 0 && r != nullptr)
         docspecs.projfiles = reinterpret_cast<xtprojfilesfn>(r);

@@ -111,7 +111,8 @@ void docspeccacheadd(int32 key, const filespec* fs);
 void docspeccacheremove(int32 key);
 /* Copies the key's filespec into *out; true when it was there. */
 bool docspeccacheget(int32 key, filespec* out);
-/* An empty cache, and the host's routine that gives a project's file
+/* An empty cache, the host event handlers that keep it (the
+ * document-file events), and the host's routine that gives a project's
  * filespecs, when the host has it. */
 void docspeccacheinit(void);
 /* Keeps the cache up to date from a host event about a document's file. */

@@ -4,6 +4,7 @@
 // ends activation before anything is registered.
 #include <fstream>
 
+#include "foundation/files.h"
 #include "shelltest.h"
 
 namespace {
@@ -217,7 +218,8 @@ TEST_F(Activation, FailedCoreStepsEndActivationBeforeAnyRegistration)
     ASSERT_EQ(XTActivateCallback(&act), 0u);
     EXPECT_EQ(runstartups(&rec), 0);
     EXPECT_EQ(shell.idbase, 0x4000);
-    EXPECT_EQ(fake.events, 20);
+    // host 6 also registers the five document-file events of its cache
+    EXPECT_EQ(fake.events, MORVIT_HOST == 6 ? 25 : 20);
     EXPECT_EQ(fake.dialogs, 16);
     EXPECT_EQ(winlivehooks(), 1);
     xtshutdown(nullptr);
@@ -308,3 +310,36 @@ TEST_F(ShellTest, TheIniFileCanSwitchTheShortcutsOff)
 }
 
 }  // namespace
+
+#if MORVIT_HOST == 6
+// Host 6's document-file events reach the plug-in's cache of document
+// files through the handlers registered at activation.
+TEST_F(ShellTest, DocumentFileEventsKeepTheCacheOnHost6)
+{
+    for (int32 e : {xtev6_fileobj, xtev6_docopened, xtev6_docclosing, xtev6_docfront,
+                    xtev6_docsaved}) {
+        SCOPED_TRACE(e);
+        bool found = false;
+        for (const host::ui::registration& r : host::ui::registeredevents())
+            found = found || (r.what == e && r.callback != nullptr);
+        EXPECT_TRUE(found);
+    }
+    host::document& d = host::newdocument();
+    std::string path = (winfolder / "Doc.lay").string();
+    std::ofstream(path) << "d";
+    filespec fs{};
+    ASSERT_EQ(xt.file.makespec(0, 0, path.c_str(), &fs), 0);
+    xtfsobj o = nullptr;
+    ASSERT_EQ(xt.file.newspecobj(&fs, &o), 0);
+    xtdocfileevent6 ev{d.ref, o};
+    EXPECT_TRUE(host::ui::sendevent(xtev6_fileobj, &ev));
+    ev.file = nullptr;
+    EXPECT_TRUE(host::ui::sendevent(xtev6_docopened, &ev));
+    xt.file.releasespecobj(o);
+    xtprojref proj = 0;
+    ASSERT_EQ(xt.doc.docproject(d.ref, &proj), 0);
+    filespec got{};
+    EXPECT_TRUE(docspeccacheget(proj, &got));
+    EXPECT_STREQ(got.name, "Doc.lay");
+}
+#endif
