@@ -1,7 +1,7 @@
 /* The picture service (xtpicsvc): what a picture box's picture is (faces
  * 8 and 7: its file as a new filespec object, its type and kind, its data
  * as a new handle, its three attributes and the record's two picture
- * fields; face 6: its data handle and its file specification record, and
+ * fields; face 6: its data handle and its picture-file record, and
  * the two fields one query at a time). Picture import needs the host's
  * files, which come in a later step: until then every import answers -1. */
 #include <cstring>
@@ -83,7 +83,7 @@ static int32 getpicture(xtboxref box, xtpicinfo* out)
 }
 
 /* Face 6: the data handle when the record's picture kind is 3, and the
- * file specification record (volume, folder, type, name). -43 for a box
+ * picture-file record (volume, folder, type, name). -43 for a box
  * without a picture, -108. */
 static int32 getpicture6(xtboxref box, xtpicinfo6* out)
 {
@@ -97,13 +97,13 @@ static int32 getpicture6(xtboxref box, xtpicinfo6* out)
     filespec fs{};
     if (!path.empty() && host::namespec(path, &fs) == 0) {
         size_t n = strnlen(fs.name, sizeof fs.name);
-        size_t room = sizeof info.spec - size_t(picspec6_name) - 1;
+        size_t room = sizeof info.rec - size_t(picrec6_name) - 1;
         if (n > room)
             n = room;
-        setboxfield<int16>(info.spec, picspec6_volume, fs.volume);
-        setboxfield<int32>(info.spec, picspec6_folder, fs.folder);
-        setboxfield<uint32>(info.spec, picspec6_type, p->filetype);
-        std::memcpy(info.spec + picspec6_name, fs.name, n);
+        setboxfield<int16>(info.rec, picrec6_volume, fs.volume);
+        setboxfield<int32>(info.rec, picrec6_folder, fs.folder);
+        setboxfield<uint32>(info.rec, picrec6_type, p->filetype);
+        std::memcpy(info.rec + picrec6_name, fs.name, n);
         info.namelen = int16(n);
     }
     if (!datahandle(*p, &info.data))

@@ -16,17 +16,17 @@ struct xtpicinfo {
     int32 field1, field2; /* the box record's two picture fields (picfield1, picfield2) */
 };
 
-/* Host 6's file specification record in xtpicinfo6::spec: the volume
+/* Host 6's picture-file record in xtpicinfo6::rec: the volume
  * (i16), the folder (i32), the file type (a four-character code), and from
  * byte 40 the name (namelen bytes of Windows Latin text, followed by a NUL
  * that the namelen + 40 bytes leave out). */
-enum : int32 { picspec6_volume = 0, picspec6_folder = 2, picspec6_type = 6, picspec6_name = 40 };
+enum : int32 { picrec6_volume = 0, picrec6_folder = 2, picrec6_type = 6, picrec6_name = 40 };
 
 /* Host 6: what its picture knows. */
 struct xtpicinfo6 {
     xthandle data;       /* with the record's picture kind 3: the data, the caller's */
-    int16 namelen;       /* the file specification: its name's length and */
-    uint8 spec[296];     /* namelen + 40 bytes of it */
+    int16 namelen;       /* the picture-file record: its name's length and */
+    uint8 rec[296];      /* namelen + 40 bytes of it */
 };
 
 template <int H> struct xtpicsvc {

@@ -219,7 +219,7 @@ bool outanymarked(outctx* ctx)
 /* outfindfile: the file of an 8-bit name for the reader: an absolute name
  * as it is; else beside the document, then beside the reader's source
  * file. Each place also tries the name with ".lnk". A shortcut is
- * resolved. 0 with the file's spec; the failure of the last place tried
+ * resolved. 0 with the file's filespec; the failure of the last place tried
  * (-43 when there was none); -37 for a folder. */
 int16 outfindfile(filespec* out, const char* name, tagctx* reader)
 {

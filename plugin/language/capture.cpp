@@ -349,14 +349,14 @@ int16 capturepicture(boxrec* r, xtboxref box)
         int32 namelen = info.namelen;
         if (namelen < 0)
             namelen = 0;
-        if (namelen > int32(sizeof info.spec) - 40)
-            namelen = int32(sizeof info.spec) - 40;
+        if (namelen > int32(sizeof info.rec) - 40)
+            namelen = int32(sizeof info.rec) - 40;
         int32 size = namelen + 40;
-        r->filespec6 = static_cast<uint8*>(memalloc(size));
-        if (r->filespec6 == nullptr)
+        r->picfile6 = static_cast<uint8*>(memalloc(size));
+        if (r->picfile6 == nullptr)
             return capturenomem();
-        std::memcpy(r->filespec6, info.spec, size_t(size));
-        r->filespec6len = size;
+        std::memcpy(r->picfile6, info.rec, size_t(size));
+        r->picfile6len = size;
     }
 #else
     xtpicinfo info{};

@@ -69,8 +69,8 @@ struct boxrec {
     picfile* filerec;           /* a zeroed picfile record for the executor */
     xtfsobj importref;          /* hosts 8 and 7: the picture's file; ours to release */
     int32 importtype;
-    uint8* filespec6;           /* host 6: a copy of the picture's file specification */
-    int32 filespec6len;         /* its bytes (its name's length + 40) */
+    uint8* picfile6;            /* host 6: a copy of the picture-file record */
+    int32 picfile6len;          /* its bytes (its name's length + 40) */
 
     /* tables */
     uint16 columns, rows;

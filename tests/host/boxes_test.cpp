@@ -370,9 +370,9 @@ TEST_F(HostPictures, PicturesWithoutFileOrData)
     EXPECT_EQ(host::livespecobjs(), 0);
 }
 
-// Face 6: the data handle only for kind 3, the file specification record
+// Face 6: the data handle only for kind 3, the picture-file record
 // with its name's length, and the two fields one query at a time.
-TEST_F(HostPictures, Face6GivesTheSpecificationRecordAndQueriesTheFields)
+TEST_F(HostPictures, Face6GivesThePictureFileRecordAndQueriesTheFields)
 {
     xtpicsvc<6> ps = hosttable<xtpicsvc<6>>(6, xtif_picture);
     xtmemsvc mem = hosttable<xtmemsvc>(6, xtif_memory);
@@ -383,12 +383,12 @@ TEST_F(HostPictures, Face6GivesTheSpecificationRecordAndQueriesTheFields)
     EXPECT_EQ(host::handlebytes(info.data), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
     mem.disposehandle(info.data);
     ASSERT_EQ(info.namelen, 8);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.spec) + picspec6_name, 8), "Logo.tif");
-    EXPECT_EQ(boxfield<uint32>(info.spec, picspec6_type), xtfourcc("TIFF"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.rec) + picrec6_name, 8), "Logo.tif");
+    EXPECT_EQ(boxfield<uint32>(info.rec, picrec6_type), xtfourcc("TIFF"));
     filespec fs{};
-    fs.volume = boxfield<int16>(info.spec, picspec6_volume);
-    fs.folder = boxfield<int32>(info.spec, picspec6_folder);
-    std::memcpy(fs.name, info.spec + picspec6_name, size_t(info.namelen));
+    fs.volume = boxfield<int16>(info.rec, picrec6_volume);
+    fs.folder = boxfield<int32>(info.rec, picrec6_folder);
+    std::memcpy(fs.name, info.rec + picrec6_name, size_t(info.namelen));
     filespec made{};
     EXPECT_EQ(hosttable<xtfilesvc<6>>(6, xtif_file).makespec(fs.volume, fs.folder, fs.name, &made),
               0)

@@ -362,7 +362,7 @@ TEST_F(Capture, PictureBoxWithoutPicture)
 #if MORVIT_HOST != 6
     EXPECT_EQ(r->importref, nullptr);
 #else
-    EXPECT_EQ(r->filespec6, nullptr);
+    EXPECT_EQ(r->picfile6, nullptr);
 #endif
     // Nothing pending yet.
     EXPECT_EQ(r->pendingwidth, unsetvalue);
@@ -406,15 +406,15 @@ TEST_F(Capture, PictureAttributesFileAndData)
     EXPECT_EQ(r->importtype, int32(xtfourcc("TIFF")));
     EXPECT_EQ(host::livespecobjs(), 1);
 #else
-    // Host 6 reads no attributes; it keeps a copy of the file specification.
+    // Host 6 reads no attributes; it keeps a copy of the picture-file record.
     EXPECT_EQ(r->picattr1, -3);
-    ASSERT_NE(r->filespec6, nullptr);
+    ASSERT_NE(r->picfile6, nullptr);
     std::string name = "capture-picture.tif";
-    ASSERT_GE(r->filespec6len, 40);
-    std::string stored(reinterpret_cast<const char*>(r->filespec6) + picspec6_name,
-                       size_t(r->filespec6len - 40));
+    ASSERT_GE(r->picfile6len, 40);
+    std::string stored(reinterpret_cast<const char*>(r->picfile6) + picrec6_name,
+                       size_t(r->picfile6len - 40));
     EXPECT_NE(stored.find(name), std::string::npos) << stored;
-    EXPECT_EQ(boxfield<uint32>(r->filespec6, picspec6_type), xtfourcc("TIFF"));
+    EXPECT_EQ(boxfield<uint32>(r->picfile6, picrec6_type), xtfourcc("TIFF"));
 #endif
     // A picture whose data is not kept in a handle leaves no handle behind.
     int32 handles = host::livehandles();
