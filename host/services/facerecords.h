@@ -13,36 +13,66 @@
 
 namespace host {
 
-/* Character attributes into a face's record (the three share field names). */
+/* The fields the model's records and the faces' records share, under the
+ * same names, copied either way (d from s). */
+template <class D, class S>
+void copycharfields(D& d, const S& s)
+{
+    d.font = s.font;
+    d.face = s.face;
+    d.size = s.size;
+    d.hscale = s.hscale;
+    d.scaleflags = s.scaleflags;
+    d.kern = s.kern;
+    d.track = s.track;
+    d.baseshift = s.baseshift;
+    d.language = s.language;
+    d.readerbits = s.readerbits;
+    d.shade = s.shade;
+    d.opacity = s.opacity;
+    d.colorid = s.colorid;
+}
+
+template <class D, class S>
+void copyrulefields(D& d, const S& s)
+{
+    d.width = s.width;
+    d.style = s.style;
+    d.shade = s.shade;
+    d.colorid = s.colorid;
+    d.leftindent = s.leftindent;
+    d.rightindent = s.rightindent;
+    d.position = s.position;
+}
+
+/* Without the tab stops and the style id. */
+template <class D, class S>
+void copyparafields(D& d, const S& s)
+{
+    d.flags = s.flags;
+    d.just = s.just;
+    d.dropcaplines = s.dropcaplines;
+    d.dropcapchars = s.dropcapchars;
+    d.keeptgthrstart = s.keeptgthrstart;
+    d.keeptgthrend = s.keeptgthrend;
+    d.handjset = s.handjset;
+    d.language = s.language;
+    d.leftindent = s.leftindent;
+    d.firstindent = s.firstindent;
+    d.rightindent = s.rightindent;
+    d.leading = s.leading;
+    d.spcbefore = s.spcbefore;
+    d.spcafter = s.spcafter;
+    copyrulefields(d.ruleabove, s.ruleabove);
+    copyrulefields(d.rulebelow, s.rulebelow);
+}
+
+/* Character attributes into a face's record. */
 template <class R>
 void tofacechar(const charformat& f, R& r)
 {
     std::memset(&r, 0, sizeof r);
-    r.font = f.font;
-    r.face = f.face;
-    r.size = f.size;
-    r.hscale = f.hscale;
-    r.scaleflags = f.scaleflags;
-    r.kern = f.kern;
-    r.track = f.track;
-    r.baseshift = f.baseshift;
-    r.language = f.language;
-    r.readerbits = f.readerbits;
-    r.shade = f.shade;
-    r.opacity = f.opacity;
-    r.colorid = f.colorid;
-}
-
-template <class R>
-void tofacerule(const rulefmt& f, R& r)
-{
-    r.width = f.width;
-    r.style = f.style;
-    r.shade = f.shade;
-    r.colorid = f.colorid;
-    r.leftindent = f.leftindent;
-    r.rightindent = f.rightindent;
-    r.position = f.position;
+    copycharfields(r, f);
 }
 
 /* Paragraph attributes into a face's record, with the given tab handle. */
@@ -50,22 +80,7 @@ template <class R>
 void tofacepara(const paraformat& f, R& r, xthandle tabs)
 {
     std::memset(&r, 0, sizeof r);
-    r.flags = f.flags;
-    r.just = f.just;
-    r.dropcaplines = f.dropcaplines;
-    r.dropcapchars = f.dropcapchars;
-    r.keeptgthrstart = f.keeptgthrstart;
-    r.keeptgthrend = f.keeptgthrend;
-    r.handjset = f.handjset;
-    r.language = f.language;
-    r.leftindent = f.leftindent;
-    r.firstindent = f.firstindent;
-    r.rightindent = f.rightindent;
-    r.leading = f.leading;
-    r.spcbefore = f.spcbefore;
-    r.spcafter = f.spcafter;
-    tofacerule(f.ruleabove, r.ruleabove);
-    tofacerule(f.rulebelow, r.rulebelow);
+    copyparafields(r, f);
     r.tabs.word = int16(f.notabs ? 0x8000 : 0);
     r.tabs.count = int16(f.tabs.size());
     r.tabs.tabs = tabs;
@@ -112,31 +127,7 @@ xthandle newtabhandle(const std::vector<tabstop>& tabs)
 template <class R>
 void fromfacechar(const R& r, charformat& f)
 {
-    f.font = r.font;
-    f.face = r.face;
-    f.size = r.size;
-    f.hscale = r.hscale;
-    f.scaleflags = r.scaleflags;
-    f.kern = r.kern;
-    f.track = r.track;
-    f.baseshift = r.baseshift;
-    f.language = r.language;
-    f.readerbits = r.readerbits;
-    f.shade = r.shade;
-    f.opacity = r.opacity;
-    f.colorid = r.colorid;
-}
-
-template <class R>
-void fromfacerule(const R& r, rulefmt& f)
-{
-    f.width = r.width;
-    f.style = r.style;
-    f.shade = r.shade;
-    f.colorid = r.colorid;
-    f.leftindent = r.leftindent;
-    f.rightindent = r.rightindent;
-    f.position = r.position;
+    copycharfields(f, r);
 }
 
 /* A face's paragraph attributes as the model's, without the tab stops
@@ -144,22 +135,7 @@ void fromfacerule(const R& r, rulefmt& f)
 template <class R>
 void fromfacepara(const R& r, paraformat& f)
 {
-    f.flags = r.flags;
-    f.just = r.just;
-    f.dropcaplines = r.dropcaplines;
-    f.dropcapchars = r.dropcapchars;
-    f.keeptgthrstart = r.keeptgthrstart;
-    f.keeptgthrend = r.keeptgthrend;
-    f.handjset = r.handjset;
-    f.language = r.language;
-    f.leftindent = r.leftindent;
-    f.firstindent = r.firstindent;
-    f.rightindent = r.rightindent;
-    f.leading = r.leading;
-    f.spcbefore = r.spcbefore;
-    f.spcafter = r.spcafter;
-    fromfacerule(r.ruleabove, f.ruleabove);
-    fromfacerule(r.rulebelow, f.rulebelow);
+    copyparafields(f, r);
     f.notabs = (uint16(r.tabs.word) & 0x8000) != 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "foundation/encodings.h"
 #include "foundation/ustring.h"
+#include "win/windows.h"
 
 /* The digit text of a number field is read into a buffer of this size, so
  * it holds at most 15 characters. */
@@ -71,19 +72,8 @@ static bool putnumber(linkwriter* w, char letter, int32 v)
         w->len += 3;
         return true;
     }
-    char digits[12];
-    int32 n = 0;
-    uint32 m = v < 0 ? 0u - uint32(v) : uint32(v);
-    do {
-        digits[n++] = char('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    char text[12];
-    int32 k = 0;
-    if (v < 0)
-        text[k++] = '-';
-    while (n > 0)
-        text[k++] = digits[--n];
+    char text[16];
+    int32 k = wsprintfA(text, "%ld", LONG(v));
     return k <= 9 ? putfield(w, 'N', letter, 1, text, k) : putfield(w, 'M', letter, 2, text, k);
 }
 

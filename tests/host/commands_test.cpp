@@ -14,23 +14,18 @@
 
 namespace {
 
-class HostCommands : public HostFixture {
+class HostCommands : public StoryFixture {
 protected:
-    host::box* box = nullptr;
-    host::story* st = nullptr;
-
     void SetUp() override
     {
-        HostFixture::SetUp();
+        StoryFixture::SetUp();
         winclipboardreset();
-        host::document& d = host::newdocument();
-        box = &host::addtextbox(d, u"Hello cruel world");
-        st = host::findstory(box->story);
+        maketextbox(u"Hello cruel world");
     }
     void TearDown() override
     {
         winclipboardreset();
-        HostFixture::TearDown();
+        StoryFixture::TearDown();
     }
 
     // The clipboard's Unicode text; empty when it has none.

@@ -13,18 +13,12 @@
 
 namespace {
 
-class HostEditing : public HostFixture {
+class HostEditing : public StoryFixture {
 protected:
-    host::document* doc = nullptr;
-    host::box* box = nullptr;
-    host::story* st = nullptr;
-
     void SetUp() override
     {
-        HostFixture::SetUp();
-        doc = &host::newdocument();
-        box = &host::addtextbox(*doc, u"Hello world");
-        st = host::findstory(box->story);
+        StoryFixture::SetUp();
+        maketextbox(u"Hello world");
     }
 };
 

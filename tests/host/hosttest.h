@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/model/document.h"
 #include "xtapi/xthost.h"
 
 // Resets the host before each test.
@@ -15,6 +16,21 @@ class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override { host::reset(); }
     void TearDown() override { host::reset(); }
+};
+
+// A fresh host with a new document and one text box holding the text.
+class StoryFixture : public HostFixture {
+protected:
+    host::document* doc = nullptr;
+    host::box* box = nullptr;
+    host::story* st = nullptr;
+
+    void maketextbox(std::u16string text)
+    {
+        doc = &host::newdocument();
+        box = &host::addtextbox(*doc, std::move(text));
+        st = host::findstory(box->story);
+    }
 };
 
 // The group's table of the face, bound through getinterface; a failed bind

@@ -15,28 +15,23 @@ namespace {
 constexpr uint32 kbegin = 0x41495041; // a begin item: (code & 0x60) = 0x40
 constexpr uint32 kend = 0x41495024;   // an end item: (code & 0x60) = 0x20
 
-class HostStyleRuns : public HostFixture {
+class HostStyleRuns : public StoryFixture {
 protected:
-    host::box* box = nullptr;
-    host::story* st = nullptr;
-
     // "ab" "cd" bold "ef": then a begin item at 2, an end item with three
     // data bytes at 5, an anchored box at 10 and a named anchor at 14.
     //   0 a  1 b  2 begin  3 c  4 d  5 end  6-8 data  9 e  10-12 anchored
     //   13 f  14 anchor  15 g
     void SetUp() override
     {
-        HostFixture::SetUp();
-        host::document& d = host::newdocument();
-        box = &host::addtextbox(d, u"abcdefg");
-        st = host::findstory(box->story);
+        StoryFixture::SetUp();
+        maketextbox(u"abcdefg");
         host::charformat bold;
         bold.face = 1;
         st->setchar(2, 4, bold);
         const uint8_t data[] = {1, 2, 3};
         ASSERT_EQ(st->insertitem(2, kbegin, nullptr, 0), 0);
         ASSERT_EQ(st->insertitem(5, kend, data, 3), 0);
-        host::box& other = host::addtextbox(d, u"x");
+        host::box& other = host::addtextbox(*doc, u"x");
         ASSERT_EQ(st->insertanchored(10, other.ref), 0);
         ASSERT_EQ(st->insertanchor(14, u"here"), 0);
         ASSERT_EQ(st->length(), 16);

@@ -11,20 +11,14 @@
 #include "xtapi/xtmemory.h"
 #include "xtapi/xttext.h"
 
-class HostText : public HostFixture {
+class HostText : public StoryFixture {
 protected:
-    host::document* doc = nullptr;
-    host::box* box = nullptr;
-    host::story* st = nullptr;
-
     // "Hello world\rSecond\rThird": "world" bold 14 pt in colour 5 with
     // style 2; the second paragraph centred with two tabs and style 3.
     void SetUp() override
     {
-        HostFixture::SetUp();
-        doc = &host::newdocument();
-        box = &host::addtextbox(*doc, u"Hello world\rSecond\rThird");
-        st = host::findstory(box->story);
+        StoryFixture::SetUp();
+        maketextbox(u"Hello world\rSecond\rThird");
         host::charformat bold;
         bold.face = 1;
         bold.size = 14 << 16;
