@@ -20,3 +20,9 @@ int32 pageinfoat(xtboxref, int32, pageinforec*, xtboxref*)
 
 /* anchorgeometry: readies the box record's geometry for anchoring. */
 void anchorgeometry(boxrec*) {}
+
+/* pagemasterat: the master applied to a page of a spread. */
+int32 pagemasterat(int32, int32)
+{
+    return -1;
+}

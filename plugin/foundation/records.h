@@ -54,12 +54,12 @@ constexpr int32 recordtextsize = 2048; /* bytes of a record text at first */
 constexpr int32 initialfieldslots = 26;
 constexpr tunit subfieldmark = 0x1D;
 
-/* One record of the window: its field table (a handle of fieldslot
+/* One record of the window: its field table (host memory of fieldslot
  * entries, as many as the current field capacity), its text (a handle of
  * units without a terminating NUL), the result of the read that filled it
  * and the stream's byte offset after it. */
 struct recslot {
-    xthandle fields;
+    fieldslot* fields;
     xthandle text;
     int16 result;
     int32 offset;

@@ -146,6 +146,7 @@ enum symkind : int32 {
     sk_keyword = 1,    /* a language keyword: value.code */
     sk_field = 2,      /* a field: value.index */
     sk_variable = 3,   /* a variable: value.text */
+    sk_builtin = 4,    /* a built-in word of the run: value.text, vallen (shared, read-only) */
 };
 
 /* Symbol flag bits. */
@@ -165,7 +166,7 @@ struct symbol {
     union {
         int32 code;      /* sk_keyword: its tokencode */
         int32 index;     /* sk_field: its field index */
-        tunit* text;     /* sk_variable: its text buffer */
+        tunit* text;     /* sk_variable: its text buffer; sk_builtin: its value text */
     } value;
     uint16 flags;
     uint16 builtin;      /* builtinid: 0 or the item of the built-in words' list */
