@@ -132,6 +132,8 @@ struct viewcall {
     int32_t from, to;
 };
 const std::vector<viewcall>& viewcalls();
+/* Whether the quit command was run since the reset. */
+bool quitrequested();
 /* Whether the host's record of services has the index service (on after a
  * reset). */
 void setindexservice(bool present);

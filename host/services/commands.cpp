@@ -1,6 +1,7 @@
 /* The command service (xtcmdsvc): the host's commands the plug-in runs, of
  * which the stand-in knows the cut (204): the current story's selection
- * goes to the clipboard as Unicode text and is removed. And the optional
+ * goes to the clipboard as Unicode text and is removed, and the quit (203),
+ * which it records. And the optional
  * view-update service (xtviewsvc, faces 8 and 7 while a test switches it
  * on), which records its calls. */
 #include <cstring>
@@ -17,6 +18,7 @@ static struct commandstate {
     bool viewon = false;
     int32 viewmode = viewmode_deferred;
     std::vector<host::viewcall> viewcalls;
+    bool quit = false; /* the quit command was run */
 } cms;
 
 void host::commandsreset()
@@ -96,7 +98,16 @@ static int32 run(int32 command)
 {
     if (host::failcall(group::command, "run", H))
         return xtnomem;
+    if (command == hostcmd_quit) {
+        cms.quit = true; /* recorded; the stand-in goes on running */
+        return 0;
+    }
     return command == hostcmd_cut ? cut() : -43;
+}
+
+bool host::quitrequested()
+{
+    return cms.quit;
 }
 
 template <int H>

@@ -5,6 +5,7 @@
 #include "xtapi/xttypes.h"
 
 enum : int32 { hostcmd_cut = 204 }; /* the current story's selection to the clipboard, removed */
+enum : int32 { hostcmd_quit = 203 }; /* ends the host application; the host decides when and how */
 
 struct xtcmdsvc {
     /* readies the host for a command; the plug-in passes 0 */

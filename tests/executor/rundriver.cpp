@@ -54,7 +54,7 @@ RunResult ExecTest::run(std::u16string_view prototype, std::string_view data,
     xsetdefaults(&xs);
     if (options.settings)
         options.settings(xs);
-    int32 maxvarlen = xs.maxvarlen > 0 ? xs.maxvarlen : maxvarlendefault;
+    int32 maxvarlen = xs.maxvarlen > 0 ? int32(xs.maxvarlen) : maxvarlendefault;
     winclearalerts();
     errorcount = 0;
     warningcount = 0;
