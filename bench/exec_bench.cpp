@@ -2,13 +2,15 @@
 // expressions and a `format` run over 1,000,000 comma-delimited records held
 // in memory, into one story, through the whole run cycle (scanner, parser,
 // declarations, record window, statements, output). Reports records per
-// second, the bytes of story memory per unit of the finished story, and how
-// much the process's peak memory grew beyond the story it wrote.
+// second, and per record the bytes the process grew by and the bytes the
+// story holds: equal figures at 100,000 and 1,000,000 records show that the
+// run keeps nothing per record beyond the story it writes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include "executor/exec.h"
 #include "executor/settings.h"
@@ -25,15 +27,13 @@
 
 namespace {
 
-constexpr int32 records = 1000 * 1000;
-
 const char16_t prototype[] =
     u"\u00ABfields id, name, city, price, qty\u00BB"
     u"\u00ABid\u00BB \u00ABname\u00BB (\u00ABupcase(city)\u00BB)"
     u"\u00ABif qty > 5 then\u00BB bulk\u00ABend if\u00BB"
     u" \u00ABqty * 3 + 1\u00BB \u00ABformat(price, \"$#,##0.00\")\u00BB\r";
 
-std::string makedata()
+std::string makedata(int32 records)
 {
     static const char* const cities[] = {"Rome", "Oslo", "Lima", "Kyiv"};
     std::string data;
@@ -55,12 +55,17 @@ std::string makedata()
     return data;
 }
 
-/* The process's peak resident memory so far, in bytes. */
-double peakrss()
+/* The process's resident memory now, in bytes. */
+double residentbytes()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) * 1024.0;
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f != nullptr) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
 int32 nocallback(int32, int32)
@@ -73,7 +78,8 @@ void runrecords(benchmark::State& state)
     host::reset();
     hostbind(host::hostrecord(MORVIT_HOST));
     ownresadd();
-    const std::string data = makedata();
+    const int32 records = int32(state.range(0));
+    const std::string data = makedata(records);
     int64_t done = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -99,7 +105,7 @@ void runrecords(benchmark::State& state)
         streamopenbytes(&s, data.data(), int32(data.size()));
         s.textmode = 1;
         recreader reader{xs.format, 1, &s};
-        double rssbefore = peakrss();
+        double before = residentbytes();
         state.ResumeTiming();
 
         execstart(box.ref, 0, length, length, false, &p, 1, 0, xs.picpos, nocallback, &reader, 0,
@@ -123,16 +129,18 @@ void runrecords(benchmark::State& state)
         host::story* st = host::findstory(story);
         done += steps;
         state.counters["story_units"] = double(st->length());
-        state.counters["storybytes_per_unit"] = double(st->memoryuse()) / double(st->length());
-        /* What the run's peak grew by beyond the story it wrote: the run's
-         * own memory, which must not grow with the records. */
-        state.counters["peak_growth_beyond_story_MB"] =
-            (peakrss() - rssbefore - double(st->memoryuse())) / 1e6;
+        state.counters["growth_bytes_per_record"] = (residentbytes() - before) / double(records);
+        state.counters["story_bytes_per_record"] = double(st->memoryuse()) / double(records);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(done);
 }
 
-BENCHMARK(runrecords)->Name("BM_ExecRunRecords")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(runrecords)
+    ->Name("BM_ExecRunRecords")
+    ->Arg(100 * 1000)
+    ->Arg(1000 * 1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

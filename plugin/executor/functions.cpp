@@ -312,14 +312,17 @@ static int16 fnfileinfo(fncall* c)
  * laid out by the picture with the locale's separators */
 static int16 fnformat(fncall* c)
 {
+    /* Each text must fit the maximum string length ([E14] otherwise); the
+     * copies take just the room their texts need. */
     int32 cap = ex.maxstrlen + 1;
-    int32 bytes = cap * int32(sizeof(tunit));
-    tunit* number = static_cast<tunit*>(xt.mem.newptr(bytes, 0));
-    tunit* picture = static_cast<tunit*>(xt.mem.newptr(bytes, 0));
+    int32 ncap = c->y->length < cap ? c->y->length + 1 : cap;
+    int32 pcap = c->z->length < cap ? c->z->length + 1 : cap;
+    tunit* number = static_cast<tunit*>(xt.mem.newptr(ncap * int32(sizeof(tunit)), 0));
+    tunit* picture = static_cast<tunit*>(xt.mem.newptr(pcap * int32(sizeof(tunit)), 0));
     int16 result = 0;
     if (number == nullptr || picture == nullptr) {
         settemp(c, 0); /* no work buffers: an empty result */
-    } else if (valuetoustr(c->y, number, cap) != 0 || valuetoustr(c->z, picture, cap) != 0) {
+    } else if (valuetoustr(c->y, number, ncap) != 0 || valuetoustr(c->z, picture, pcap) != 0) {
         result = -1;
     } else {
         int32 room = cap;

@@ -266,6 +266,9 @@ int16 execdecls(node* program)
 {
     if (program == nullptr || program->kind != nk_stmtlist)
         return checkfailed("execdecls");
+    /* The declarations run before execstart: their values are held to the
+     * variable length the prototype was parsed with. */
+    ex.maxstrlen = pstate.maxvarlen;
     for (node* n = program->op1; n != nullptr; n = n->next) {
         stmtresult r = sr_done;
         switch (n->kind) {

@@ -70,9 +70,13 @@ static stmtresult rekeylinkmarker(node* n, const value* key)
 }
 
 /* Evaluates a hyperlink text into msgbufw (at most linkunits - 1 units);
- * false, after the message, when it fails or does not fit. */
+ * false when it fails (after the message) or does not fit (after [E14]). */
 static bool linktextof(node* e)
 {
+    /* A hyperlink named like a keyword of the language comes as that
+     * keyword's token: the hyperlink keeps its own text. */
+    if (e->kind == nk_token && e->code != tok_ident && e->code != tok_const)
+        return false;
     value v;
     if (execexprnode(e, &v, false) != 0)
         return false;

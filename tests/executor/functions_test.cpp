@@ -38,9 +38,6 @@ protected:
         ExecTest::SetUp();
         ASSERT_FALSE(tmp.path().empty());
         host::setroot(tmp.path());
-#if MORVIT_HOST == 6
-        docspeccacheinit();
-#endif
     }
 
     void TearDown() override

@@ -50,16 +50,6 @@ protected:
     std::string data;
     bool begun = false;
 
-    void SetUp() override
-    {
-        ExecTest::SetUp();
-#if MORVIT_HOST == 6
-        // Documents' files are looked up in a cache that earlier tests may
-        // have left holding handles of their host.
-        docspeccacheinit();
-#endif
-    }
-
     void TearDown() override
     {
         if (begun)

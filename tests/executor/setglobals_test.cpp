@@ -165,9 +165,6 @@ protected:
         writefile(tmp.at("Docs/Brochure.lay"), "d");
         writefile(tmp.at("Docs/data.txt"), "a\tb\r");
         writefile(tmp.at("Data/list.txt"), "a,b\r");
-#if MORVIT_HOST == 6
-        docspeccacheinit();
-#endif
         doc = &host::newdocument();
     }
 

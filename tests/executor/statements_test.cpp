@@ -418,6 +418,11 @@ TEST_F(ExecStatements, OpenIsADeclaration)
     EXPECT_TRUE(r.alerts.empty()) << r.alerts.front();
     EXPECT_STREQ(importsrc.datafile.name, "data.txt");
 
+    // its name may be built by the text operators and functions
+    r = run(u"«open \"data\" & upcase(\".txt\")»x", "1\n");
+    EXPECT_TRUE(r.alerts.empty()) << r.alerts.front();
+    EXPECT_STREQ(importsrc.datafile.name, "data.TXT");
+
     const ErrorRun errors[] = {
         {"a field", u"«open a»", "1\n", "[E12]", "a", u""},
         {"longer than 255", u"«open \"" + std::u16string(256, u'n') + u"\"»", "1\n", "[E14]", "",

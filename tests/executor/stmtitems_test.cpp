@@ -245,6 +245,19 @@ TEST_F(ExecHyperlinks, AnchorDestinationsStartWithAHashAndPagesHaveNone)
     EXPECT_EQ(links()[1].page, 3);
 }
 
+// A hyperlink named like a keyword of the language keeps its name; the run
+// goes on without a message.
+TEST_F(ExecHyperlinks, KeywordNamesAreKept)
+{
+    RunResult r = runlink(link_url, u"next", u"«b»", 0, "x,http://a.org\n");
+    EXPECT_TRUE(r.alerts.empty()) << r.alerts.front();
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_EQ(linkids(), (std::vector<int32>{2}));
+    ASSERT_EQ(links().size(), 2u);
+    EXPECT_EQ(links()[1].name, u"next");
+    EXPECT_EQ(links()[1].dest, u"http://a.org");
+}
+
 // A name or destination that is too long is reported; the hyperlink keeps
 // its own text and the item is still written.
 TEST_F(ExecHyperlinks, TooLongTextsKeepTheHyperlinksOwn)
