@@ -11,8 +11,10 @@ constexpr int32 findlimit = 32767; /* units of a text the search takes */
 
 /* True for a word character: a unit above 255, or one marked in the run's
  * word-character table (without a table: above the blank, not DEL). */
-static bool iswordunit(uint32 u)
+bool execwordchar(int32 u)
 {
+    if (u < 0)
+        return false;
     if (u > 255)
         return true;
     if (ex.wordchars == nullptr)
@@ -73,13 +75,13 @@ void chunkwords(value* out, const value* src, int32 first, int32 last)
     int32 length = src->length;
     int32 i = 0, start = -1, end = length;
     for (int32 counter = 1;; ++counter) {
-        while (i < length && !iswordunit(t[i]))
+        while (i < length && !execwordchar(t[i]))
             ++i;
         if (i >= length)
             break;
         if (counter == first)
             start = i;
-        while (i < length && iswordunit(t[i]))
+        while (i < length && execwordchar(t[i]))
             ++i;
         if (counter == last) {
             end = i;
@@ -137,12 +139,12 @@ int32 chunkcount(const value* src, int32 kind)
         return length;
     case 1:
         for (int32 i = 0; i < length;) {
-            while (i < length && !iswordunit(t[i]))
+            while (i < length && !execwordchar(t[i]))
                 ++i;
             if (i >= length)
                 break;
             ++count;
-            while (i < length && iswordunit(t[i]))
+            while (i < length && execwordchar(t[i]))
                 ++i;
         }
         return count;

@@ -235,6 +235,9 @@ stmtresult execsetnode(node* n, bool declaration);
 void chunkchars(value* out, const value* src, int32 first, int32 last);
 void chunkwords(value* out, const value* src, int32 first, int32 last);
 void chunkdelimited(value* out, const value* src, int32 first, int32 last, tunit delimiter);
+/* A word character: above 255, or marked in the run's word-character
+ * table (0 never is). */
+bool execwordchar(int32 c);
 /* kind 0 characters, 1 words, 2 items, 3 lines. */
 int32 chunkcount(const value* src, int32 kind);
 /* 1-based position of the first occurrence of needle in text, 0 when

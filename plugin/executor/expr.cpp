@@ -139,13 +139,9 @@ static int16 arithop(int32 code, value* v, const value* x, const value* y)
 static int16 concatop(node* n, value* v, const value* x, const value* y, bool blank)
 {
     symbol* t = n->sym;
-    if (t == nullptr || t->value.text == nullptr ||
-        (t->kind != sk_variable && (t->flags & sf_variable) == 0))
+    if (t == nullptr || t->kind != sk_variable || t->value.text == nullptr)
         return checkfailed("execexprnode 3");
-    /* The temporary holds the maximum string length of the parse. */
-    int32 limit = ex.maxstrlen;
-    if (pstate.maxvarlen < limit)
-        limit = pstate.maxvarlen;
+    int32 limit = execvarcapacity(t);
     int32 gap = blank ? 1 : 0;
     int64_t total = int64_t(x->length) + gap + y->length;
     if (total > limit)

@@ -89,29 +89,26 @@ static void fmtfill(tunit* pic, int32 length, const tunit* digits, int32 count, 
     }
 }
 
-/* Units the integer result needs room for: the picture part and the
- * placeholders it may gain (the NUL not included). */
-static int32 fmtintroom(int32 count, int32 length, const tunit* pic, bool grouping)
+/* The placeholders the integer part of the picture is brought to for
+ * count digits: every digit position shown (the digits, at least the
+ * picture's "0"s) and, with grouping, a separator per three of them. So
+ * the "0"s of a picture such as "0,000" are grouped too. */
+static int32 fmtintplaces(int32 count, const tunit* pic, int32 length, bool grouping)
 {
     int32 zeros;
     fmtcount(pic, length, &zeros);
     int32 positions = count > zeros ? count : zeros;
     int32 seps = grouping && positions > 0 ? (positions - 1) / 3 : 0;
-    return length + positions + seps;
+    return positions + seps;
 }
 
 /* fmtintpart: the integer digits by the integer part of the picture into
- * dst; answers its length. With grouping the separators are counted over
- * every digit position shown, so the "0"s of a picture such as "0,000"
- * are grouped too. */
+ * dst (room for length + fmtintplaces units); answers its length. */
 static int32 fmtintpart(const tunit* digits, int32 count, const tunit* pic, int32 length,
                         bool grouping, bool negative, tunit thousands, tunit* dst)
 {
-    int32 zeros;
-    fmtcount(pic, length, &zeros);
-    int32 positions = count > zeros ? count : zeros;
-    int32 seps = grouping && positions > 0 ? (positions - 1) / 3 : 0;
-    int32 n = fmtexpand(positions + seps, pic, length, true, negative, dst);
+    int32 places = fmtintplaces(count, pic, length, grouping);
+    int32 n = fmtexpand(places, pic, length, true, negative, dst);
     fmtfill(dst, n, digits, count, grouping, thousands);
     return n;
 }
@@ -227,7 +224,9 @@ void fmtnumber(const tunit* number, const tunit* picture, tunit thousands, tunit
             ipic[ilen++] = u;
     }
 
-    int64_t iroom = int64_t(fmtintroom(ni + 1, ilen, ipic, grouping)) + 1;
+    /* the integer result: its picture, the placeholders it may gain (one
+     * more digit for a carry) and a NUL */
+    int64_t iroom = int64_t(ilen) + fmtintplaces(ni + 1, ipic, ilen, grouping) + 1;
     tunit* results = fmtbuffer(iroom + flen + 1);
     if (results == nullptr) {
         xt.mem.disposeptr(work);

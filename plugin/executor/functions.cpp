@@ -19,7 +19,8 @@ struct fncall {
     const value* y;    /* the first argument, when argc >= 1 */
     const value* z;    /* the second argument, when argc >= 2 */
     int32 argc;
-    tunit* temp;       /* the call's temporary: ex.maxstrlen units and a NUL */
+    tunit* temp;       /* the call's temporary */
+    int32 limit;       /* units the temporary holds (a NUL fits after them) */
 };
 
 typedef int16 (*fnhandler)(fncall* c);
@@ -149,7 +150,7 @@ static int16 fnpageinfo(fncall* c)
 /* upcase(text), downcase(text), wordcase(text) */
 static int16 fncase(fncall* c)
 {
-    if (c->y->length > ex.maxstrlen)
+    if (c->y->length > c->limit)
         return toolong(c);
     intotemp(c);
     textcase(c->y, c->v, c->name->builtin);
@@ -164,7 +165,7 @@ static int16 fntrim(fncall* c)
     value blankset{};
     blankset.text = blank;
     blankset.length = 1;
-    if (c->y->length > ex.maxstrlen)
+    if (c->y->length > c->limit)
         return toolong(c);
     intotemp(c);
     texttrim(c->y, c->argc >= 2 ? c->z : &blankset, c->v);
@@ -174,7 +175,7 @@ static int16 fntrim(fncall* c)
 /* dec2frac(text); the fraction may add up to six units */
 static int16 fndec2frac(fncall* c)
 {
-    if (c->y->length > ex.maxstrlen - 6)
+    if (c->y->length > c->limit - 6)
         return toolong(c);
     intotemp(c);
     textdec2frac(c->y, c->v);
@@ -212,7 +213,7 @@ static int16 fnfilecontents(fncall* c)
 {
     if (valuetomsgbuf(c->y) != 0)
         return -1;
-    int32 cap = ex.maxstrlen;
+    int32 cap = c->limit;
     int16 result = readfiletext(&ex.docfolder, &cap, msgbuf, c->temp);
     if (result == -3)
         return toolong(c);
@@ -282,8 +283,7 @@ static int16 fnboxinfo(fncall* c)
     for (xtboxref b = xt.box.chainnext(box); b != 0 && b != box && count < chainwalkmax;
          b = xt.box.chainnext(b)) {
         pageinforec at{-1, -1, -1, -1, -1};
-        xtboxref shown = 0;
-        if (pageinfoat(b, 0, &at, &shown) != 0 || at.spread != here.spread)
+        if (boxpageinfo(b, &at) != 0 || at.spread != here.spread)
             break;
         if (kind == 2 && at.inspread != here.inspread)
             break;
@@ -314,7 +314,7 @@ static int16 fnformat(fncall* c)
 {
     /* Each text must fit the maximum string length ([E14] otherwise); the
      * copies take just the room their texts need. */
-    int32 cap = ex.maxstrlen + 1;
+    int32 cap = c->limit + 1;
     int32 ncap = c->y->length < cap ? c->y->length + 1 : cap;
     int32 pcap = c->z->length < cap ? c->z->length + 1 : cap;
     tunit* number = static_cast<tunit*>(xt.mem.newptr(ncap * int32(sizeof(tunit)), 0));
@@ -327,7 +327,7 @@ static int16 fnformat(fncall* c)
     } else {
         int32 room = cap;
         fmtnumber(number, picture, tunit(ex.thousandsep), tunit(ex.decimalsep), c->temp, &room);
-        settemp(c, room < 0 ? 0 : room > ex.maxstrlen ? ex.maxstrlen : room);
+        settemp(c, room < 0 ? 0 : room > c->limit ? c->limit : room);
     }
     xt.mem.disposeptr(number);
     xt.mem.disposeptr(picture);
@@ -401,5 +401,6 @@ int16 execfunction(node* call, value* v, value* y, value* z, int32 argc)
     if (temp == nullptr || temp->kind != sk_variable || temp->value.text == nullptr)
         return checkfailed("execfunction");
     c.temp = temp->value.text;
+    c.limit = execvarcapacity(temp);
     return f->handler(&c);
 }

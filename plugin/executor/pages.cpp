@@ -21,6 +21,12 @@ int32 pageinfoat(xtboxref, int32, pageinforec*, xtboxref*)
 /* anchorgeometry: readies the box record's geometry for anchoring. */
 void anchorgeometry(boxrec*) {}
 
+/* boxpageinfo: where the box itself lies. */
+int32 boxpageinfo(xtboxref, pageinforec*)
+{
+    return -1;
+}
+
 /* pagemasterat: the master applied to a page of a spread. */
 int32 pagemasterat(int32, int32)
 {

@@ -34,19 +34,6 @@ static int32 tablemap(const uint8* table, int32 c)
     return table != nullptr ? table[c] : c;
 }
 
-/* True when the code point makes the next one continue a word: not 0, and
- * above 255 or marked in the word-character table. */
-static bool continuesword(int32 c)
-{
-    if (c == 0)
-        return false;
-    if (c > 255)
-        return true;
-    if (ex.wordchars == nullptr)
-        return c > 32 && c != 127;
-    return ex.wordchars[c] != 0;
-}
-
 static int32 caseup(int32 c)
 {
 #if MORVIT_HOST != 6
@@ -92,7 +79,7 @@ void textcase(const value* src, value* out, int32 which)
         else if (which == bi_downcase)
             m = casedown(c);
         else
-            m = continuesword(prev) ? casedown(c) : caseup(c);
+            m = execwordchar(prev) ? casedown(c) : caseup(c);
         int32 units = 1;
 #if MORVIT_HOST != 6
         if (m > 0xFFFF && m <= 0x10FFFF)

@@ -158,6 +158,50 @@ TEST_F(ExecExprNodes, ConcatenationMayReadItsOwnTemporary)
     EXPECT_TRUE(winalerts().empty());
 }
 
+TEST_F(ExecExprNodes, TextResultsKeepToTheRoomOfTheirTemporary)
+{
+    // Temporaries made for 1024 units under a run maximum of 2048: the
+    // smaller length bounds what goes into them.
+    pstate.maxvarlen = 1024;
+    auto text = [](size_t n) { return constant(std::u16string(n, u'7')); };
+    const struct {
+        const char16_t* name;  // a function, or null for &
+        size_t length;         // units of the operand
+        const char* code;      // the alert, or null when it fits
+    } cases[] = {
+        {nullptr, 1024, nullptr},   {nullptr, 1025, "[E43]"},
+        {u"upcase", 1024, nullptr}, {u"upcase", 1500, "[E44]"},
+        {u"trim", 1024, nullptr},   {u"trim", 1025, "[E44]"},
+        {u"dec2frac", 1018, nullptr}, {u"dec2frac", 1019, "[E44]"},
+        {u"fmt", 1024, nullptr},    {u"fmt", 1025, "[E14]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(casename(c.name != nullptr ? c.name : u"&") + " " +
+                     std::to_string(c.length));
+        node* n = nullptr;
+        if (c.name == nullptr) {
+            n = op(tok_concat, text(c.length - 1), constant(u"x"));
+        } else {
+            n = op(tok_call, ident(c.name), text(c.length));
+            if (std::u16string_view(c.name) == u"fmt")
+                n->op4 = constant(u"#");
+        }
+        ASSERT_EQ(newtemp(n), 0);
+        value v{};
+        int16 r = execexprnode(n, &v, false);
+        if (c.code == nullptr) {
+            EXPECT_EQ(r, 0);
+            EXPECT_TRUE(winalerts().empty());
+            EXPECT_LE(v.length, 1024);
+            continue;
+        }
+        EXPECT_EQ(r, -1);
+        ASSERT_EQ(winalerts().size(), 1u);
+        EXPECT_EQ(winalerts()[0].text.rfind(c.code, 0), 0u) << winalerts()[0].text;
+        winclearalerts();
+    }
+}
+
 TEST_F(ExecExprNodes, MalformedTreesFailTheirSelfChecks)
 {
     node* literal = newnode(0, nk_literal, 0, 1);

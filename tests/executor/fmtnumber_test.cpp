@@ -84,6 +84,9 @@ TEST_F(ExecFormat, RoundingCarriesIntoTheIntegerDigits)
         {u".96", u"#.0", u"1.0"},
         {u"0.99999999999999999999", u"0.00", u"1.00"},
         {u"12.996", u".00", u"00"}, // the integer part that took the carry is not shown
+        // a carry that adds a digit adds a group
+        {u"999999.995", u"#,##0.00", u"1,000,000.00"},
+        {u"99.5", u"0,000", u"0,100"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(casename(c.number) + " by " + casename(c.picture));

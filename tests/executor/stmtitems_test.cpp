@@ -311,6 +311,33 @@ TEST_F(ExecHyperlinks, AHyperlinkTheHostCannotGiveIsPassedOver)
     EXPECT_TRUE(hiddenitems().empty());
 }
 
+// When the host can neither find nor make the new hyperlink the item is
+// passed over without a message, and the texts given to the host are
+// released either way.
+TEST_F(ExecHyperlinks, AHyperlinkTheHostCannotMakeIsPassedOver)
+{
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "find and make fail" : "made");
+        int32_t strings = host::livestrings();
+        RunOptions o;
+        o.before = [&] {
+            int32 id = host::addhyperlink(host::curdocument()->ref, link_url, u"«a»", u"«b»", 0);
+            ASSERT_EQ(id, 1);
+            const uint8_t bytes[2] = {0, 1};
+            target()->insertitem(1, hyperlinkitem, bytes, 2);
+            if (fail)
+                host::failafter(host::group::hyperlink, 1, true);  // after getlink
+        };
+        RunResult r = run(u"[]", "Home,http://a.org\n", o);
+        host::failafter(host::group::hyperlink, -1);
+        EXPECT_TRUE(r.alerts.empty()) << r.alerts.front();
+        EXPECT_EQ(r.story, u"[]");
+        EXPECT_EQ(linkids(), fail ? std::vector<int32>{} : std::vector<int32>{2});
+        EXPECT_EQ(links().size(), fail ? 1u : 2u);
+        EXPECT_EQ(host::livestrings(), strings);
+    }
+}
+
 // ---- ask ----
 
 TEST_F(ExecItems, AskReportsItsDialogOrATooLongText)

@@ -283,10 +283,10 @@ protected:
         ExecTextFuncs::SetUp();
         ASSERT_FALSE(tmp.path().empty());
         host::setroot(tmp.path());
-        for (const char* f : {"Doc/doc.qxd", "Doc/a.tif", "Pics/a.tif", "Pics/b.tif", "More/b.tif",
+        for (const char* f : {"Doc/doc.lay", "Doc/a.tif", "Pics/a.tif", "Pics/b.tif", "More/b.tif",
                               "More/c.tif"})
             testfiles::writefile(tmp.at(f), "pic");
-        docfolder = madespec("C:\\Doc\\doc.qxd");
+        docfolder = madespec("C:\\Doc\\doc.lay");
         docfolder.name[0] = '\0';
         record = xt.mem.newhandle(264, 1);
         ASSERT_NE(record, xthandle(0));

@@ -432,7 +432,7 @@ TEST_F(DocFile, FullFixtureMakesEveryPart)
     ASSERT_NE(r.doc, nullptr) << r.error;
     host::document& d = *r.doc;
     EXPECT_TRUE(d.facing);
-    EXPECT_EQ(d.files[0], "C:\\Jobs\\catalog.qxd");
+    EXPECT_EQ(d.files[0], "C:\\Jobs\\catalog.lay");
     EXPECT_EQ(d.colors.back().id, 12);
     ASSERT_EQ(d.fonts.size(), 2u);
     EXPECT_EQ(d.fonts[1].id, 4);
@@ -563,7 +563,7 @@ TEST_F(DocFile, ModelBuiltDocumentRoundTrips)
     host::addmaster(d, u"B-Master B", u"Master B");
     host::addpage(d, 4);
     host::addfont(d, 9, u"Courier");
-    d.files[1] = std::string("/tmp/caf\xE9.qxd");
+    d.files[1] = std::string("/tmp/caf\xE9.lay");
     d.whichfile = 1;
     host::addhyperlink(d.ref, 3, u"Anchor", u"somewhere");
     host::addhyperlink(d.ref, 17, u"odd kind", u"");
