@@ -1,9 +1,8 @@
 /* The command service (xtcmdsvc): the host's commands the plug-in runs, of
  * which the stand-in knows the cut (204): the current story's selection
- * goes to the clipboard as Unicode text and is removed, and the quit (203),
- * which it records. And the optional
- * view-update service (xtviewsvc, faces 8 and 7 while a test switches it
- * on), which records its calls. */
+ * goes to the clipboard as Unicode text and is removed; and the quit (203),
+ * which it records. And the optional view-update service (xtviewsvc, faces
+ * 8 and 7 while a test switches it on), which records its calls. */
 #include <cstring>
 #include <new>
 

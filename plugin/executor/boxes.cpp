@@ -28,8 +28,7 @@ stmtresult exectablenode(node*)
  * there is nothing to end in the output. */
 void exectableclose(void)
 {
-    if (ex.tablecolumns != 0)
-        ex.tablecolumns = 0;
+    ex.tablecolumns = 0;
 }
 
 /* execproto: the nested prototype's statements with it as the current

@@ -195,9 +195,10 @@ void execfieldtext(int32 slot, int32 index, value* out);
  * any other symbol. */
 bool execsymtext(symbol* s, value* out);
 /* Lock and unlock the three record text handles around work that may
- * allocate while a value views a record text. */
-void execlockrecords(void);
-void execunlockrecords(void);
+ * allocate while a value views a record text: only when the flags (of the
+ * values in use) have vf_record. */
+void execlockrecords(uint16 flags);
+void execunlockrecords(uint16 flags);
 /* Units the variable's buffer holds: itunits for `it`, else the maximum
  * string length. */
 int32 execvarcapacity(const symbol* s);

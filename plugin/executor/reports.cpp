@@ -7,6 +7,7 @@
 
 #include "foundation/encodings.h"
 #include "foundation/messages.h"
+#include "win/windows.h"
 
 constexpr int16 recordsuffixopen = 22;  /* " (This error occurred ... number " */
 constexpr int16 recordsuffixclose = 23; /* ".)" */
@@ -14,19 +15,7 @@ constexpr int16 recordsuffixclose = 23; /* ".)" */
 /* The decimal text of n into buf (12 bytes at least). */
 static void decimal(int32 n, char* buf)
 {
-    char digits[12];
-    int32 count = 0;
-    uint32 u = n < 0 ? 0u - uint32(n) : uint32(n);
-    do {
-        digits[count++] = char('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    int32 at = 0;
-    if (n < 0)
-        buf[at++] = '-';
-    while (count > 0)
-        buf[at++] = digits[--count];
-    buf[at] = 0;
+    wsprintfA(buf, "%ld", LONG(n));
 }
 
 static void appendtext(char* buf, const char* text)

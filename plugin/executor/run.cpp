@@ -434,15 +434,19 @@ bool execsymtext(symbol* s, value* out)
     return false;
 }
 
-void execlockrecords(void)
+void execlockrecords(uint16 flags)
 {
+    if ((flags & vf_record) == 0)
+        return;
     for (recslot& s : ex.slots)
         if (s.text != 0)
             xt.mem.lockhandle(s.text);
 }
 
-void execunlockrecords(void)
+void execunlockrecords(uint16 flags)
 {
+    if ((flags & vf_record) == 0)
+        return;
     for (recslot& s : ex.slots)
         if (s.text != 0)
             xt.mem.unlockhandle(s.text);

@@ -429,13 +429,11 @@ stmtresult execsetnode(node* n, bool declaration)
         return sr_error;
 
     /* the values may view record texts while the host allocates */
-    bool locked = ((v.flags | sel.flags) & vf_record) != 0;
-    if (locked)
-        execlockrecords();
+    uint16 views = uint16(v.flags | sel.flags);
+    execlockrecords(views);
     bool done = false;
     int16 result = type == nullptr ? setglobal(prop, &v, &done) : setobject(prop, type, &v, &sel);
-    if (locked)
-        execunlockrecords();
+    execunlockrecords(views);
     if (result != 0)
         return sr_error;
     if (done)

@@ -28,12 +28,9 @@ static stmtresult namederror(int16 item, const symbol* s)
  * record buffer is kept in place while the queue allocates. */
 static void outvalue(const value* v, uint16 styled, uint16 tags, uint16 quotes, uint16 keep)
 {
-    bool record = (v->flags & vf_record) != 0;
-    if (record)
-        execlockrecords();
+    execlockrecords(v->flags);
     outtext(ex.out, v->text, v->length, styled, tags, quotes, keep);
-    if (record)
-        execunlockrecords();
+    execunlockrecords(v->flags);
 }
 
 /* The run's default for values put without a style word: 1 or 0. */
@@ -289,12 +286,9 @@ static stmtresult execputnode(node* n)
 
     if ((f & nf_marked) != 0 && mark.length > 0) {
         uint8 letter = uint8(mark.text[0] & 0xFF);
-        bool record = (v.flags & vf_record) != 0;
-        if (record)
-            execlockrecords();
+        execlockrecords(v.flags);
         int32 took = outmarked(ex.out, v.text, v.length, letter, (f & nf_hidden) != 0 ? 1 : 0);
-        if (record)
-            execunlockrecords();
+        execunlockrecords(v.flags);
         if (took == 0)
             return execerror(v.length, strq_exec, 34, v.text);
         return sr_done;

@@ -33,12 +33,9 @@ stmtresult execanchornode(node* n)
         v.length = nodetextlen(n);
         v.flags = 0;
     }
-    bool record = (v.flags & vf_record) != 0;
-    if (record)
-        execlockrecords();
+    execlockrecords(v.flags);
     outanchor(ex.out, v.text, v.length);
-    if (record)
-        execunlockrecords();
+    execunlockrecords(v.flags);
     return sr_done;
 }
 

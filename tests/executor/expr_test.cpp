@@ -10,10 +10,8 @@
 
 #include "executor/exec.h"
 #include "executor/rundriver.h"
-#include "foundation/arena.h"
 #include "foundation/messages.h"
 #include "language/langtest.h"
-#include "language/tokenizer.h"
 #include "language/tree.h"
 #include "support/units.h"
 #include "win/winstandin.h"
@@ -22,29 +20,8 @@ namespace {
 
 // ---- hand-made nodes over a run's set-up ----
 
-class ExecExprNodes : public PluginTest {
+class ExecExprNodes : public ExecUnitTest {
 protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        ASSERT_EQ(meminit(), 0);
-        parsereset();
-        ASSERT_EQ(tokinit(), 0);
-        ASSERT_EQ(parseinit(), 0);
-        pstate.maxvarlen = 2048;
-        loadruntexts();
-        ASSERT_EQ(execinit(), 0);
-        ex.maxstrlen = 2048;
-    }
-    void TearDown() override
-    {
-        execterm();
-        tokfree();
-        memfreeall();
-        parsereset();
-        PluginTest::TearDown();
-    }
-
     static node* constant(std::u16string_view s)
     {
         tstr t = T(s);

@@ -63,13 +63,7 @@ protected:
     void begin(std::string_view records, int32 startrec = 1, int32 endrec = 0)
     {
         data = std::string(records);
-        ASSERT_EQ(meminit(), 0);
-        parsereset();
-        ASSERT_EQ(tokinit(), 0);
-        ASSERT_EQ(parseinit(), 0);
-        pstate.maxvarlen = 256;
-        loadruntexts();
-        ASSERT_EQ(execinit(), 0);
+        ASSERT_TRUE(execsetup(256));
         begun = true;
         streaminit(&src);
         streamopenbytes(&src, data.data(), int32(data.size()));
@@ -86,11 +80,8 @@ protected:
     void end()
     {
         begun = false;
-        execterm();
         streamclose(&src);
-        tokfree();
-        memfreeall();
-        parsereset();
+        execteardown();
     }
 
     // Field 0 of the slot.
@@ -161,6 +152,16 @@ TEST_F(ExecRun, WindowStopsBeforeReadingPastTheEndRecord)
     EXPECT_EQ(execnextrecord(), -2);
     EXPECT_EQ(ex.slots[slot_next].offset, offset);
     EXPECT_EQ(first(slot_current), T(u"r2"));
+}
+
+TEST_F(ExecRun, RecordCounterStopsAtItsLimit)
+{
+    begin(fourrecords);
+    ASSERT_EQ(execnextrecord(), 0);
+    ex.recnum = INT32_MAX;
+    EXPECT_EQ(execnextrecord(), -2);
+    EXPECT_EQ(ex.recnum, INT32_MAX);
+    EXPECT_TRUE(winalerts().empty());
 }
 
 TEST_F(ExecRun, FieldTextsOutsideTheTableAreEmpty)

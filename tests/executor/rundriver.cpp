@@ -27,6 +27,38 @@ int32 recordcallback(int32 recnum, int32 offset)
 
 } // namespace
 
+bool execsetup(int32 maxvarlen)
+{
+    loadruntexts();
+    bool ready = meminit() == 0;
+    parsereset();
+    ready = ready && tokinit() == 0 && parseinit() == 0 && execinit() == 0;
+    pstate.maxvarlen = maxvarlen;
+    ex.maxstrlen = maxvarlen;
+    return ready;
+}
+
+void execteardown()
+{
+    execterm();
+    freeprototypeboxes();
+    tokfree();
+    memfreeall();
+    parsereset();
+}
+
+void ExecUnitTest::SetUp()
+{
+    PluginTest::SetUp();
+    ASSERT_TRUE(execsetup(maxvarlendefault));
+}
+
+void ExecUnitTest::TearDown()
+{
+    execteardown();
+    PluginTest::TearDown();
+}
+
 void ExecTest::SetUp()
 {
     PluginTest::SetUp();
@@ -61,12 +93,8 @@ RunResult ExecTest::run(std::u16string_view prototype, std::string_view data,
     seenlog = &r.seen;
     stoprecord = options.stopat;
 
-    loadruntexts();
-    bool ready = meminit() == 0;
-    parsereset();
-    ready = ready && tokinit() == 0 && parseinit() == 0 && execinit() == 0;
     proto p{};
-    if (ready) {
+    if (execsetup(maxvarlen)) {
         if (options.before)
             options.before();
         xtstoryref story = host::findbox(box)->story;
@@ -90,12 +118,8 @@ RunResult ExecTest::run(std::u16string_view prototype, std::string_view data,
             execfinish();
             streamclose(&s);
         }
-        execterm();
     }
-    freeprototypeboxes();
-    tokfree();
-    memfreeall();
-    parsereset();
+    execteardown();
     seenlog = nullptr;
     stoprecord = 0;
 

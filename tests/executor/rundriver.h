@@ -36,6 +36,22 @@ struct RunResult {
     std::vector<std::pair<int32, int32>> seen;
 };
 
+// The run's set-up as an import makes it before the parse: the arena, an
+// empty name table, the keywords, the parser, the run texts and execinit,
+// with the variable length of the parse and the run; false when a step
+// failed.
+bool execsetup(int32 maxvarlen);
+// Frees what the set-up and the run made, the prototype's boxes too.
+void execteardown();
+
+// Tests of the executor's routines without a run: execsetup (2048 units)
+// before each test, execteardown after it.
+class ExecUnitTest : public PluginTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 class ExecTest : public PluginTest {
 protected:
     void SetUp() override;

@@ -13,14 +13,12 @@
 #include "executor/exec.h"
 #include "executor/rundriver.h"
 #include "executor/settings.h"
-#include "foundation/arena.h"
 #include "foundation/messages.h"
 #include "host/host.h"
 #include "host/model/document.h"
 #include "language/capture.h"
 #include "language/parser.h"
 #include "language/treeprint.h"
-#include "language/tokenizer.h"
 #include "support/units.h"
 #include "win/winstandin.h"
 
@@ -52,29 +50,12 @@ std::string casename(std::u16string_view s)
 // execsetnode and the box routines on a parsed prototype, with the run
 // started on its box but no record read: the set statements are run one
 // by one and the run state and box records read back.
-class ExecSetDirect : public PluginTest {
+class ExecSetDirect : public ExecUnitTest {
 protected:
     void SetUp() override
     {
-        PluginTest::SetUp();
         xsetdefaults(&xs);
-        loadruntexts();
-        ASSERT_EQ(meminit(), 0);
-        parsereset();
-        ASSERT_EQ(tokinit(), 0);
-        ASSERT_EQ(parseinit(), 0);
-        ASSERT_EQ(execinit(), 0);
-        ready = true;
-    }
-    void TearDown() override
-    {
-        if (ready)
-            execterm();
-        freeprototypeboxes();
-        tokfree();
-        memfreeall();
-        parsereset();
-        PluginTest::TearDown();
+        ExecUnitTest::SetUp();
     }
 
     // The prototype's box in a new document.
@@ -130,7 +111,6 @@ protected:
         return winalerts().empty() ? std::string("<none>") : winalerts().back().text;
     }
 
-    bool ready = false;
     host::document* doc = nullptr;
     xtboxref box = 0;
     proto p{};

@@ -7,40 +7,17 @@
 #include <vector>
 
 #include "executor/exec.h"
-#include "foundation/arena.h"
+#include "executor/rundriver.h"
 #include "foundation/messages.h"
-#include "language/tokenizer.h"
 #include "language/tree.h"
-#include "support/fixture.h"
 #include "support/units.h"
 #include "xtapi/xtmeasure.h"
 #include "win/winstandin.h"
 
 namespace {
 
-class ExecValues : public PluginTest {
+class ExecValues : public ExecUnitTest {
 protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        ASSERT_EQ(meminit(), 0);
-        parsereset();
-        ASSERT_EQ(tokinit(), 0);
-        ASSERT_EQ(parseinit(), 0);
-        pstate.maxvarlen = 2048;
-        loadruntexts();
-        ASSERT_EQ(execinit(), 0);
-        ex.maxstrlen = 2048;
-    }
-    void TearDown() override
-    {
-        execterm();
-        tokfree();
-        memfreeall();
-        parsereset();
-        PluginTest::TearDown();
-    }
-
     // A value viewing the text, which the fixture keeps.
     value of(std::u16string_view s)
     {
