@@ -159,14 +159,27 @@ static void fmtincrement(tunit* digits, int32* count)
     ++*count;
 }
 
-/* Work units from the host memory service; null when they cannot be had
- * or the size does not fit. */
-static tunit* fmtbuffer(int64_t units)
+/* Units of the work buffers on the stack: ordinary numbers and pictures
+ * fit them, so formatting a record's values asks the host for nothing. */
+constexpr int32 fmtlocalunits = 256;
+
+/* Work units: the local buffer when they fit it, else from the host memory
+ * service; null when they cannot be had or the size does not fit. */
+static tunit* fmtbuffer(int64_t units, tunit* local)
 {
+    if (units > 0 && units <= fmtlocalunits)
+        return local;
     int64_t bytes = units * int64_t(sizeof(tunit));
     if (bytes <= 0 || bytes > 0x7FFFFFFF)
         return nullptr;
     return static_cast<tunit*>(xt.mem.newptr(int32(bytes), 0));
+}
+
+/* Gives back a buffer of fmtbuffer. */
+static void fmtrelease(tunit* buffer, const tunit* local)
+{
+    if (buffer != local)
+        xt.mem.disposeptr(buffer);
 }
 
 /* fmtnumber: the number's digits by the picture, then cut to the output's
@@ -186,7 +199,8 @@ void fmtnumber(const tunit* number, const tunit* picture, tunit thousands, tunit
      * picture's "0"s), the picture's two parts */
     int64_t idat = 0, fdat = int64_t(numlen) + 2, ipat = fdat + numlen + piclen + 1;
     int64_t fpat = ipat + piclen + 1;
-    tunit* work = fmtbuffer(fpat + piclen + 1);
+    tunit worklocal[fmtlocalunits];
+    tunit* work = fmtbuffer(fpat + piclen + 1, worklocal);
     if (work == nullptr)
         return;
     tunit* idigits = work + idat;
@@ -227,9 +241,10 @@ void fmtnumber(const tunit* number, const tunit* picture, tunit thousands, tunit
     /* the integer result: its picture, the placeholders it may gain (one
      * more digit for a carry) and a NUL */
     int64_t iroom = int64_t(ilen) + fmtintplaces(ni + 1, ipic, ilen, grouping) + 1;
-    tunit* results = fmtbuffer(iroom + flen + 1);
+    tunit resultslocal[fmtlocalunits];
+    tunit* results = fmtbuffer(iroom + flen + 1, resultslocal);
     if (results == nullptr) {
-        xt.mem.disposeptr(work);
+        fmtrelease(work, worklocal);
         return;
     }
     tunit* ires = results;
@@ -252,6 +267,6 @@ void fmtnumber(const tunit* number, const tunit* picture, tunit thousands, tunit
         ustrcat(out, cap, fres);
         *capacity = ustrlen(out);
     }
-    xt.mem.disposeptr(results);
-    xt.mem.disposeptr(work);
+    fmtrelease(results, resultslocal);
+    fmtrelease(work, worklocal);
 }

@@ -308,17 +308,23 @@ static int16 fnfileinfo(fncall* c)
     return 0;
 }
 
+constexpr int32 fmtcopylocal = 64; /* units of a copy kept on the stack */
+
 /* format(number, picture), fmt(number, picture) -> the number's digits
  * laid out by the picture with the locale's separators */
 static int16 fnformat(fncall* c)
 {
     /* Each text must fit the maximum string length ([E14] otherwise); the
-     * copies take just the room their texts need. */
+     * copies take just the room their texts need, on the stack when that
+     * is little. */
     int32 cap = c->limit + 1;
     int32 ncap = c->y->length < cap ? c->y->length + 1 : cap;
     int32 pcap = c->z->length < cap ? c->z->length + 1 : cap;
-    tunit* number = static_cast<tunit*>(xt.mem.newptr(ncap * int32(sizeof(tunit)), 0));
-    tunit* picture = static_cast<tunit*>(xt.mem.newptr(pcap * int32(sizeof(tunit)), 0));
+    tunit numberlocal[fmtcopylocal], picturelocal[fmtcopylocal];
+    tunit* number = ncap <= fmtcopylocal
+        ? numberlocal : static_cast<tunit*>(xt.mem.newptr(ncap * int32(sizeof(tunit)), 0));
+    tunit* picture = pcap <= fmtcopylocal
+        ? picturelocal : static_cast<tunit*>(xt.mem.newptr(pcap * int32(sizeof(tunit)), 0));
     int16 result = 0;
     if (number == nullptr || picture == nullptr) {
         settemp(c, 0); /* no work buffers: an empty result */
@@ -329,8 +335,10 @@ static int16 fnformat(fncall* c)
         fmtnumber(number, picture, tunit(ex.thousandsep), tunit(ex.decimalsep), c->temp, &room);
         settemp(c, room < 0 ? 0 : room > c->limit ? c->limit : room);
     }
-    xt.mem.disposeptr(number);
-    xt.mem.disposeptr(picture);
+    if (number != numberlocal)
+        xt.mem.disposeptr(number);
+    if (picture != picturelocal)
+        xt.mem.disposeptr(picture);
     return result;
 }
 

@@ -140,13 +140,19 @@ TEST_F(ExecFormat, OutputCapacity)
 
 TEST_F(ExecFormat, NoWorkBuffersGiveAnEmptyResult)
 {
+    // a number too long for the work buffers on the stack needs the host's
+    const std::u16string longnumber(300, u'1');
+    const std::string grouped = format(longnumber, u"#,##0", u',', u'.', 512);
+    EXPECT_EQ(grouped.size(), 300u + 99u);
     for (int32 after : {0, 1}) {
         SCOPED_TRACE("memory fails after " + std::to_string(after));
         host::failafter(host::group::memory, after);
-        EXPECT_EQ(format(u"1234.5", u"#,##0.00"), "");
+        EXPECT_EQ(format(longnumber, u"#,##0", u',', u'.', 512), "");
+        // ordinary texts ask the host for nothing
+        EXPECT_EQ(format(u"1234.5", u"#,##0.00"), "1,234.50");
         host::failafter(host::group::memory, -1);
     }
-    EXPECT_EQ(format(u"1234.5", u"#,##0.00"), "1,234.50");
+    EXPECT_EQ(format(longnumber, u"#,##0", u',', u'.', 512), grouped);
 }
 
 // ---- through a whole run ----
