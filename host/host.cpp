@@ -26,6 +26,7 @@ static struct corestate {
     std::vector<hostcall> log;
     std::array<int32_t, size_t(group::count)> counts{};
     std::array<faultswitch, size_t(group::count)> faults{};
+    bool logging = true;
 } cs;
 
 /* ORDER group */
@@ -45,8 +46,13 @@ const char* groupname(group g)
 void logcall(group g, const char* name, int face)
 {
     cs.counts[size_t(g)]++;
-    if (cs.log.size() < kmaxlog)
+    if (cs.logging && cs.log.size() < kmaxlog)
         cs.log.push_back({g, name, face});
+}
+
+void setcalllog(bool on)
+{
+    cs.logging = on;
 }
 
 bool failcall(group g, const char* name, int face)
@@ -123,6 +129,7 @@ void reset()
     cs.log.clear();
     cs.counts.fill(0);
     cs.faults.fill(faultswitch{});
+    cs.logging = true;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,9 @@ const xthostrecord* hostrecord(int face);
 
 /* Back to a fresh state: no documents, boxes, resources, handles, pointers
  * or string objects; call log, error log, counters and fault switches
- * cleared; the view-update service off, the index service on. Every
- * address and handle handed out before is invalid after. */
+ * cleared, the call log on and no error observer; the view-update service
+ * off, the index service on. Every address and handle handed out before is
+ * invalid after. */
 void reset();
 
 /* ---- call log and fault switches ---- */
@@ -51,13 +53,17 @@ struct hostcall {
     int face;         /* 8, 7 or 6 */
 };
 
+/* Whether calls are logged (on after a reset); the counts go on either
+ * way. The host application switches the log off for long imports. */
+void setcalllog(bool on);
 /* The calls since the last reset or clear, oldest first (the log stops
  * growing at a million entries; the counts go on). */
 const std::vector<hostcall>& calllog();
 void clearcalllog();
 /* Calls of the group since the last reset or clear. */
 int32_t callcount(group g);
-/* Calls of the named entry of the group since the last reset or clear. */
+/* Calls of the named entry of the group since the last reset or clear, as
+ * the call log holds them (none while it is off). */
 int32_t callcount(group g, std::string_view name);
 
 /* Countdown fault switch: after n more calls of the group that can fail
@@ -106,6 +112,9 @@ struct reportederror {
     std::string what; /* its text, as the 8-bit bytes it gave (null: empty) */
 };
 const std::vector<reportederror>& errorlog();
+/* Called with each error the plug-in reports, after it is logged; an
+ * empty function removes it. */
+void seterrorobserver(std::function<void(const reportederror&)> observer);
 /* The cursor last set (0 standard after a reset). */
 int32_t cursor();
 
@@ -184,6 +193,8 @@ bool setdocfile(xtdocref d, std::string path, std::string second = {}, int32_t w
 /* Open file references and live filespec objects. */
 int32_t openfiles();
 int32_t livespecobjs();
+/* The open-file dialog's file references made and not yet released. */
+int32_t livefilerefs();
 
 /* ---- dialog items ---- */
 
@@ -192,6 +203,17 @@ int32_t livespecobjs();
 void setitemtext(int32_t item, std::u16string text);
 /* The item's text; nothing when the item was never set. */
 std::optional<std::u16string> itemtext(int32_t item);
+
+/* ---- document preferences and the update bracket ---- */
+
+/* The document preference getdocpref answers (0 for a new document), and
+ * the values setdocpref was given since the reset, oldest first. */
+int32_t docpref(xtdocref d);
+const std::vector<int32_t>& docprefsets();
+/* Open update brackets (begin calls less end calls), and brackets begun
+ * since the reset. */
+int32_t updatedepth();
+int32_t updatebrackets();
 
 /* ---- windows, resource files, dialogs, menus, caret and selection ---- */
 
@@ -299,8 +321,17 @@ int32_t anchorboxat(xtboxref b, xtstoryref s, int32_t pos);
 /* Links second after first in first's chain (text boxes; second alone and
  * empty); false when it cannot be. */
 bool chainafter(xtboxref first, xtboxref second);
-/* Puts the box on page n (from 1) or on the pasteboard (0). */
-bool placebox(xtboxref b, int32_t page);
+/* Puts the box on page n (from 1) or on the pasteboard (0) beside the
+ * spread (from 1) it stands at (spread 1 is there even without pages);
+ * false for no such box, page or spread. */
+bool placebox(xtboxref b, int32_t page, int32_t spread = 1);
+/* The spread of a page (from 1): each page its own, or with facing pages
+ * page 1 alone and then pairs; 0 for no such document or page. */
+int32_t spreadofpage(xtdocref d, int32_t page);
+/* Whether the chain of the box has text left over after its last box, as
+ * the line records of that box report it (false after a reset; the host
+ * has no layout of lines yet, so this stands in for one). */
+bool setoverflow(xtboxref b, bool overflowed);
 /* The hyperlink id of a box (0: none); false for no such box. */
 bool setboxlink(xtboxref b, int32_t id);
 /* Gives a picture box (or picture cell) its picture; false for another box. */

@@ -1,6 +1,7 @@
 /* The checks of a plan that need all of it read: box ids, chains and
  * anchoring (each box anchored once, never into a story that holds it),
- * the page every box ends on, and the references of attributes to the
+ * the page every box ends on (and the spread a pasteboard box lies
+ * beside), and the references of attributes to the
  * document's colours, fonts, style sheets, H&Js and hyperlinks. */
 #include <algorithm>
 #include <map>
@@ -177,6 +178,22 @@ void checkboxes(plan& p)
         pages[x] = pg;
         for (size_t u : up)
             pages[u] = pg;
+    }
+
+    /* spreads: only beside a spread of the document (spread 1 is there
+       even without pages), and only for a box on the pasteboard */
+    int32 spreads = p.facing ? int32(p.pages.size()) / 2 + 1 : int32(p.pages.size());
+    if (p.pages.empty())
+        spreads = 1;
+    for (size_t i = 0; i < n; ++i) {
+        const planbox& b = *p.order[i];
+        if (b.spread == 0)
+            continue;
+        if (pages[i] != 0)
+            fail(b.spreadpath, "only a box on the pasteboard (page 0) lies beside a spread");
+        if (b.spread > spreads)
+            fail(b.spreadpath, "no spread " + std::to_string(b.spread) + ": the document has " +
+                                   std::to_string(spreads));
     }
 
     if (p.current > 0)

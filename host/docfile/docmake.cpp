@@ -169,8 +169,11 @@ void fill(document& d, const plan& p)
     }
     for (size_t i = 0; i < p.order.size(); ++i)
         makestory(*p.order[i], refs[i], byid);
-    for (size_t i = 0; i < p.order.size(); ++i)
-        setboxpage(*findbox(refs[i]), pages[i]);
+    for (size_t i = 0; i < p.order.size(); ++i) {
+        box& b = *findbox(refs[i]);
+        setboxpage(b, pages[i]);
+        b.spread = p.order[i]->spread > 0 ? p.order[i]->spread : 1;
+    }
 
     xtboxref cur = 0;
     if (p.current > 0)

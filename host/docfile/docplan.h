@@ -44,6 +44,8 @@ struct planbox {
     int32 kind = boxkind_text;
     std::u16string name;
     int32 page = -1;            /* -1: the default */
+    int32 spread = 0;           /* beside which spread on the pasteboard; 0: the default, 1 */
+    std::string spreadpath;
     std::vector<uint8_t> record;
     bool hasshape = false;      /* a free shape of the points */
     std::vector<int32> points;

@@ -324,7 +324,7 @@ boxpicture readpicture(const node& n)
 /* Faults at an unknown key of a box (cells know fewer). */
 void boxkeys(const node& n, bool cell)
 {
-    static const char* const common[] = {"id", "kind", "name", "page", "record", "bounds",
+    static const char* const common[] = {"id", "kind", "name", "page", "spread", "record", "bounds",
                                          "shape", "points", "cellkind", "hyperlink",
                                          "boxdata", "data", "data2", "text", "story",
                                          "picture"};
@@ -524,6 +524,12 @@ void readboxof(plan& p, const node& n, planbox& b, planbox* table, const node* t
     }
     if (n.has("page"))
         b.page = int32(integer(n["page"], 0, int64_t(p.pages.size())));
+    if (n.has("spread")) {
+        /* whether the box lies on the pasteboard, and the spread there, is
+           checked once every page is known */
+        b.spread = int32(integer(n["spread"], 1, INT32_MAX));
+        b.spreadpath = n["spread"].path;
+    }
     b.cellkind = cell ? 1 : 0;
     if (n.has("cellkind"))
         b.cellkind = int32(integer(n["cellkind"], INT32_MIN, INT32_MAX));

@@ -7,6 +7,7 @@
 
 #include "host/docfile/docfile.h"
 #include "host/docfile/docjson.h"
+#include "host/model/spreads.h"
 
 namespace host {
 
@@ -324,6 +325,11 @@ ojson writer::boxobj(const box& b, const box* table, const boxbounds* defaults) 
         o["name"] = tojson(b.name);
     if (b.page != defaultpage(b))
         o["page"] = b.page;
+    /* the spread as the box lies beside it now (fewer spreads after a
+       change of facing pages keep it on the last one) */
+    int32 spread = std::clamp(b.spread, 1, std::max(1, spreadcount(d)));
+    if (b.page == 0 && spread != 1)
+        o["spread"] = spread;
 
     /* the record: its shape, bounds and keyed fields where they differ from
        a new box's, and whole when that does not tell all of it */

@@ -4,11 +4,13 @@
  * of free shapes (module state: the shapes by reference). */
 #include "host/model/boxes.h"
 
+#include <algorithm>
 #include <map>
 #include <new>
 
 #include "host/host.h"
 #include "host/model/document.h"
+#include "host/model/spreads.h"
 
 namespace host {
 
@@ -214,9 +216,19 @@ bool setboxpage(box& b, int32 page)
     return true;
 }
 
-/* Whether the story the box was anchored in still holds its item (an
- * edit may have removed it). */
-static bool stillanchored(const box& b)
+bool setboxplace(box& b, int32 page, int32 spread)
+{
+    const document* d = finddocument(b.doc);
+    if (d == nullptr || (page == 0 && (spread < 1 || spread > std::max(1, spreadcount(*d)))))
+        return false;
+    if (!setboxpage(b, page))
+        return false;
+    if (page == 0)
+        b.spread = spread;
+    return true;
+}
+
+bool stillanchored(const box& b)
 {
     const story* st = b.anchoredin ? findstory(b.anchoredin) : nullptr;
     if (st == nullptr)
@@ -486,10 +498,19 @@ bool chainafter(xtboxref first, xtboxref second)
     return a != nullptr && b != nullptr && chainboxes(*a, *b);
 }
 
-bool placebox(xtboxref b, int32_t page)
+bool placebox(xtboxref b, int32_t page, int32_t spread)
 {
     box* x = findbox(b);
-    return x != nullptr && setboxpage(*x, page);
+    return x != nullptr && setboxplace(*x, page, spread);
+}
+
+bool setoverflow(xtboxref b, bool overflowed)
+{
+    box* x = findbox(b);
+    if (x == nullptr)
+        return false;
+    x->overflow = overflowed;
+    return true;
 }
 
 bool setboxlink(xtboxref b, int32_t id)

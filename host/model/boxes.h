@@ -126,6 +126,12 @@ bool setboxname(box& b, std::u16string name);
 /* Puts the box on page n (from 1) of its document, or the pasteboard (0);
  * false for no such page. */
 bool setboxpage(box& b, int32 page);
+/* The same, a pasteboard box beside the spread (from 1; any document has
+ * spread 1, even one without pages); false for no such page or spread. */
+bool setboxplace(box& b, int32 page, int32 spread);
+/* Whether the story the box was anchored in still holds its item (an edit
+ * may have removed it, leaving the box free). */
+bool stillanchored(const box& b);
 /* Anchors the box at pos of the story (3 positions are inserted there);
  * the box takes the page of the story's box (unless takepage is false:
  * a caller that sets the page itself spares the search for that box).

@@ -230,6 +230,7 @@ box& addtextbox(document& d, std::u16string text)
     b->holders[1] = newholder();
     box& r = *b;
     md.boxes[r.ref] = std::move(b);
+    r.order = d.boxes.size();
     d.boxes.push_back(r.ref);
     setcurbox(r.ref);
     return r;
@@ -247,6 +248,7 @@ box& addbox(document& d, int32 kind)
     b->record = newboxrecord(kind);
     box& r = *b;
     md.boxes[r.ref] = std::move(b);
+    r.order = d.boxes.size();
     d.boxes.push_back(r.ref);
     setcurbox(r.ref);
     return r;
@@ -322,6 +324,15 @@ bool setholderdata(xtholder h, uint32 id, std::vector<uint8_t> bytes)
     if (it == md.holders.end())
         return false;
     it->second[id] = std::move(bytes);
+    return true;
+}
+
+bool removeholderdata(xtholder h, uint32 id)
+{
+    auto it = md.holders.find(h);
+    if (it == md.holders.end())
+        return false;
+    it->second.erase(id);
     return true;
 }
 

@@ -77,6 +77,9 @@ struct box {
     std::vector<uint8_t> record = newboxrecord(boxkind_text);
     std::u16string name;      /* at most kboxnamemax units; empty: none */
     int32 page = 1;           /* the page it stands on (from 1); 0 the pasteboard */
+    int32 spread = 1;         /* on the pasteboard: the spread it lies beside (from 1) */
+    size_t order = 0;         /* its place in its document's list of boxes */
+    bool overflow = false;    /* its chain's text runs on past its last box (a test's say) */
     xtstoryref anchoredin = 0; /* the story it is anchored in; 0 a free box */
     xtboxref prev = 0;        /* the boxes before and after it in its chain */
     xtboxref next = 0;
@@ -111,6 +114,7 @@ struct document {
     int32 whichfile = 0;      /* which of them is its file: 0 the first */
     xtwindow window = nullptr; /* its window, made on first use */
     bool facing = false;      /* facing pages */
+    int32 pref = 0;           /* the preference getdocpref answers */
     xtlistref pagelist;
     xtlistref sheetlist;
     bool showmasters = false; /* the page list is showing master pages */
@@ -195,6 +199,8 @@ bool holderexists(xtholder h);
 const std::vector<uint8_t>* holderdata(xtholder h, uint32 id);
 /* Stores a copy under the id; false for an unknown holder. */
 bool setholderdata(xtholder h, uint32 id, std::vector<uint8_t> bytes);
+/* Takes the data under the id away; false for an unknown holder. */
+bool removeholderdata(xtholder h, uint32 id);
 /* The ids the holder has data under, in increasing order; empty for an
  * unknown holder. */
 std::vector<uint32> holderids(xtholder h);

@@ -3,7 +3,8 @@
  * the own data kept on them under four-character ids as copies; the
  * selection of a box's story and whether a box is a table cell; copies of
  * box records laid out per face (tracked until released) and stored back,
- * box names, anchored boxes and chains. */
+ * box names, anchored boxes and chains; boxes found by their own data, and
+ * the pages and spreads boxes lie on. */
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@
 #include <new>
 
 #include "host/model/document.h"
+#include "host/model/spreads.h"
 #include "host/services/services.h"
 #include "xtapi/xtbox.h"
 #include "xtapi/xtboxrec.h"
@@ -102,6 +104,14 @@ static int32 putdata(xtholder h, uint32 id, xthandle data)
         return -43;
     host::setholderdata(h, id, std::vector<uint8_t>(bytes, bytes + size));
     return 0;
+}
+
+template <int H>
+static int32 removedata(xtholder h, uint32 id)
+{
+    if (host::failcall(group::box, "removedata", H))
+        return xtnomem;
+    return host::removeholderdata(h, id) ? 0 : -43;
 }
 
 template <int H>
@@ -340,6 +350,78 @@ static xtboxref chainnext(xtboxref b)
     return x ? x->next : 0;
 }
 
+/* ---- finding boxes, pages and spreads ---- */
+
+/* The first box of the document (in document order, any box) whose story
+ * holder has the same bytes as the handle under the id. */
+template <int H>
+static xtboxref findbydata(xtdocref d, uint32 id, xthandle data)
+{
+    if (host::failcall(group::box, "findbydata", H))
+        return 0;
+    const host::document* doc = host::finddocument(d);
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    if (doc == nullptr || !host::handleview(data, &bytes, &size))
+        return 0;
+    for (xtboxref r : doc->boxes) {
+        const host::box* b = host::findbox(r);
+        const std::vector<uint8_t>* has = b ? host::holderdata(b->holders[0], id) : nullptr;
+        if (has != nullptr && has->size() == size &&
+            (size == 0 || std::memcmp(has->data(), bytes, size) == 0))
+            return r;
+    }
+    return 0;
+}
+
+/* Page boxes: spread, position in the spread (twice: the host's index of
+ * the page in the spread's list is the same), page number, 0. Pasteboard
+ * boxes: their spread, 0, 0, 2001, 0. The rest of the words 0. */
+template <int H>
+static int32 pageinfo(xtboxref b, int16* out)
+{
+    if (host::failcall(group::box, "pageinfo", H))
+        return xtnomem;
+    const host::box* x = host::findbox(b);
+    host::boxplace p;
+    if (out == nullptr || x == nullptr || !host::placeof(*x, &p))
+        return -43;
+    std::fill(out, out + pageinfowords, int16(0));
+    out[0] = int16(std::min(p.spread, 0x7FFF));
+    if (p.page != 0) {
+        out[1] = out[2] = int16(p.inspread);
+        out[3] = int16(std::min(p.page, 0x7FFF));
+    } else {
+        out[3] = int16(pageinfo_offpage);
+    }
+    return 0;
+}
+
+template <int H>
+static xtboxref firstonspread(xtdocref d, int32 spread, int32 /*flag*/)
+{
+    if (host::failcall(group::box, "firstonspread", H))
+        return 0;
+    const host::document* doc = host::finddocument(d);
+    const host::box* x = doc ? host::freeboxonspread(*doc, spread, 0) : nullptr;
+    return x ? x->ref : 0;
+}
+
+/* The free box after b in document order on b's spread. */
+template <int H>
+static xtboxref nextonspread(xtboxref b)
+{
+    if (host::failcall(group::box, "nextonspread", H))
+        return 0;
+    const host::box* x = host::findbox(b);
+    const host::document* doc = x ? host::finddocument(x->doc) : nullptr;
+    host::boxplace p;
+    if (doc == nullptr || !host::placeof(*x, &p))
+        return 0;
+    const host::box* n = host::freeboxonspread(*doc, p.spread, x->order + 1);
+    return n ? n->ref : 0;
+}
+
 std::vector<uint8_t> host::boxrecordbytes(xtboxref b, int face)
 {
     box* x = findbox(b);
@@ -397,6 +479,7 @@ static const xtboxsvc boxsvc = {
     docpageholder<H>, /* docpageholder */
     putdata<H>,       /* putdata */
     getdata<H>,       /* getdata */
+    removedata<H>,    /* removedata */
     datacheck<H>,     /* datacheck */
     setcurbox<H>,     /* setcurbox */
     istextbox<H>,     /* istextbox */
@@ -411,6 +494,10 @@ static const xtboxsvc boxsvc = {
     anchoredbox<H>,   /* anchoredbox */
     chainprev<H>,     /* chainprev */
     chainnext<H>,     /* chainnext */
+    findbydata<H>,    /* findbydata */
+    pageinfo<H>,      /* pageinfo */
+    firstonspread<H>, /* firstonspread */
+    nextonspread<H>,  /* nextonspread */
 };
 
 host::servicetable host::boxtable(int face)

@@ -1,8 +1,11 @@
 /* The command service (xtcmdsvc): the host's commands the plug-in runs, of
  * which the stand-in knows the cut (204): the current story's selection
- * goes to the clipboard as Unicode text and is removed; and the quit (203),
- * which it records. And the optional view-update service (xtviewsvc, faces
+ * goes to the clipboard as Unicode text and is removed; the copy (205),
+ * which leaves the text where it is; and the quit (203), which it records.
+ * The update bracket counts its depth and its brackets. And the optional view-update service (xtviewsvc, faces
  * 8 and 7 while a test switches it on), which records its calls. */
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -18,6 +21,8 @@ static struct commandstate {
     int32 viewmode = viewmode_deferred;
     std::vector<host::viewcall> viewcalls;
     bool quit = false; /* the quit command was run */
+    int32 depth = 0;   /* open update brackets */
+    int32 brackets = 0; /* brackets begun */
 } cms;
 
 void host::commandsreset()
@@ -92,16 +97,68 @@ static int32 cut()
     return 0;
 }
 
+/* The copy: the selection (empty: an empty text) onto the clipboard; -43
+ * without a current story or when the clipboard cannot take the text. */
+static int32 copy()
+{
+    host::box* b = host::curbox();
+    host::story* st = b ? host::findstory(b->story) : nullptr;
+    if (st == nullptr)
+        return -43;
+    try {
+        if (!toclipboard(cliptext(*st, st->selstart(), st->selend())))
+            return -43;
+    } catch (const std::bad_alloc&) {
+        return xtnomem;
+    }
+    return 0;
+}
+
 template <int H>
 static int32 run(int32 command)
 {
     if (host::failcall(group::command, "run", H))
         return xtnomem;
-    if (command == hostcmd_quit) {
-        cms.quit = true; /* recorded; the stand-in goes on running */
-        return 0;
+    switch (command) {
+    case hostcmd_quit: cms.quit = true; return 0; /* recorded; the stand-in goes on running */
+    case hostcmd_cut: return cut();
+    case hostcmd_copy: return copy();
+    default: return -43;
     }
-    return command == hostcmd_cut ? cut() : -43;
+}
+
+/* ---- the update bracket ---- */
+
+template <int H>
+static int32 updatebegin(int32 /*a*/, int32 /*b*/, int32 /*c*/)
+{
+    if (host::failcall(group::command, "updatebegin", H))
+        return xtnomem;
+    if (cms.depth < INT32_MAX)
+        cms.depth++;
+    if (cms.brackets < INT32_MAX)
+        cms.brackets++;
+    return 0;
+}
+
+/* An end without a begin does nothing. */
+template <int H>
+static int32 updateend(void)
+{
+    host::logcall(group::command, "updateend", H);
+    if (cms.depth > 0)
+        cms.depth--;
+    return 0;
+}
+
+int32_t host::updatedepth()
+{
+    return cms.depth;
+}
+
+int32_t host::updatebrackets()
+{
+    return cms.brackets;
 }
 
 bool host::quitrequested()
@@ -111,8 +168,10 @@ bool host::quitrequested()
 
 template <int H>
 static const xtcmdsvc cmdsvc = {
-    prepare<H>, /* prepare */
-    run<H>,     /* run */
+    prepare<H>,     /* prepare */
+    run<H>,         /* run */
+    updatebegin<H>, /* updatebegin */
+    updateend<H>,   /* updateend */
 };
 
 host::servicetable host::commandtable(int face)

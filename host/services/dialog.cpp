@@ -34,12 +34,12 @@ static struct dlgstate {
 }  // namespace
 
 /* Sets the text of an open dialog's item, or else of the item's slot. */
-static int32 puttext(xtdlgitem item, std::u16string text, int32 kind)
+static int32 puttext(xtdlgitem item, std::u16string_view text, int32 kind)
 {
     int32 r = host::ui::dialogsettext(item, text, kind);
     if (r != host::ui::kitemnotopen)
         return r;
-    ds.items[item] = std::move(text);
+    ds.items[item] = text;
     return 0;
 }
 
@@ -62,7 +62,7 @@ static int32 fetchtext(xtdlgitem item, std::u16string* out)
 static int32 settextof(xtdlgitem item, xthstr text, int32 kind)
 {
     if (text == nullptr)
-        return puttext(item, std::u16string(), kind);
+        return puttext(item, std::u16string_view(), kind);
     const std::u16string* t = host::hstrget(text);
     if (t == nullptr)
         return -43;
@@ -254,7 +254,12 @@ static int32 addmenuseparator(xtmenuref m, int16 id)
 
 static int32 psettextof(xtdlgitem item, const unsigned char* pstr, int32 kind)
 {
-    return puttext(item, pstr ? host::pstrtext(pstr) : std::u16string(), kind);
+    /* one buffer for all calls: a run sets item texts at every record */
+    static std::u16string units;
+    units.clear();
+    for (int32 i = 1; pstr != nullptr && i <= pstr[0]; ++i)
+        units += host::latinunit(pstr[i]);
+    return puttext(item, units, kind);
 }
 
 /* The item's text into pstr (256 bytes); -43 and pstr untouched for an

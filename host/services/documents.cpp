@@ -4,7 +4,9 @@
  * names: face 8 answers a new string object, faces 7 and 6 write Windows
  * Latin text into the caller's 256-byte buffer. Masters are numbered from 3.
  * The preference for quotes and the host's mode are the host's own, set by
- * tests. The windows get the host's window procedures when they are made. */
+ * tests. The windows get the host's window procedures when they are made.
+ * Each document keeps the preference getdocpref answers; face 6 has a
+ * second window of the host's. */
 #include "host/model/document.h"
 #include "host/services/services.h"
 #include "win/winstandin.h"
@@ -177,10 +179,65 @@ static int32 curshowsmasters(int32* yes)
     return 0;
 }
 
+/* The document preference the host reads while a plug-in writes much
+ * text; the values set are noted for tests. */
+static std::vector<int32_t> prefsets;
+
+template <int H>
+static int32 getdocpref(xtdocref d, int32* out)
+{
+    if (host::failcall(group::document, "getdocpref", H))
+        return xtnomem;
+    const host::document* doc = host::finddocument(d);
+    if (doc == nullptr || out == nullptr)
+        return -43;
+    *out = doc->pref;
+    return 0;
+}
+
+template <int H>
+static int32 setdocpref(xtdocref d, int32 value)
+{
+    if (host::failcall(group::document, "setdocpref", H))
+        return xtnomem;
+    host::document* doc = host::finddocument(d);
+    if (doc == nullptr)
+        return -43;
+    doc->pref = value;
+    prefsets.push_back(value);
+    return 0;
+}
+
+int32_t host::docpref(xtdocref d)
+{
+    const document* doc = finddocument(d);
+    return doc ? doc->pref : 0;
+}
+
+const std::vector<int32_t>& host::docprefsets()
+{
+    return prefsets;
+}
+
+/* Face 6's second window: made once, kept across resets like the main
+ * window. */
+static xtwindow secondwin = nullptr;
+
+template <int H>
+static xtwindow secondwindow(void)
+{
+    if (host::failcall(group::document, "secondwindow", H))
+        return nullptr;
+    if (secondwin == nullptr)
+        secondwin = winnewwindow();
+    return secondwin;
+}
+
 void host::documentsreset()
 {
     quotes = 0;
     mode = 1;
+    prefsets.clear();
 }
 
 xtwindow host::mainwindow()
@@ -225,6 +282,9 @@ static const xtdocsvc<H> docsvc = {
     quotespref<H>,       /* quotespref */
     hostmode<H>,         /* hostmode */
     curshowsmasters<H>,  /* curshowsmasters */
+    getdocpref<H>,       /* getdocpref */
+    setdocpref<H>,       /* setdocpref */
+    H == 6 ? secondwindow<H> : nullptr, /* secondwindow: face 6 only */
 };
 
 host::servicetable host::documenttable(int face)

@@ -1,7 +1,8 @@
 /* Error reporting and the cursor (xterrsvc): reported errors go to a log
- * tests read; the cursor is the one last set; the text caret shows until
+ * tests read, then to the observer when one is set; the cursor is the one last set; the text caret shows until
  * it is hidden. One table serves all faces. */
 #include <cstring>
+#include <memory>
 
 #include "host/services/services.h"
 #include "xtapi/xterror.h"
@@ -16,6 +17,8 @@ static struct errstate {
     std::vector<host::reportederror> log;
     int32 cursor = cursor_standard;
     bool caret = false; /* the text caret is showing */
+    /* shared, so that an observer that replaces itself runs to its end */
+    std::shared_ptr<std::function<void(const host::reportederror&)>> observer;
 } es;
 
 }  // namespace
@@ -25,6 +28,10 @@ static void reporterror(int32 code, const char* what)
 {
     host::logcall(group::error, "reporterror", H);
     es.log.push_back({code, what ? std::string(what, strnlen(what, kmaxwhat)) : std::string()});
+    if (auto observer = es.observer) {
+        host::reportederror copy = es.log.back(); /* the observer may empty the log */
+        (*observer)(copy);
+    }
 }
 
 template <int H>
@@ -71,6 +78,14 @@ void host::errorreset()
     es.log.clear();
     es.cursor = cursor_standard;
     es.caret = false;
+    es.observer.reset();
+}
+
+void host::seterrorobserver(std::function<void(const reportederror&)> observer)
+{
+    es.observer = observer ? std::make_shared<std::function<void(const reportederror&)>>(
+                                 std::move(observer))
+                           : nullptr;
 }
 
 const std::vector<host::reportederror>& host::errorlog()

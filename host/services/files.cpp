@@ -2,10 +2,11 @@
  * name in a host location, reading at the position, length and end of
  * file, the filespec of an open reference; filespecs made from volume,
  * folder and name; filespec objects and their paths; the host's file
- * search; a project's two filespecs; waiting in ticks of a
- * virtual clock. A file opened by name in the preferences location is a
- * resource file too (made empty when missing and opened for reading and
- * writing), replaced whole when written. Busy answers can be injected for
+ * search; a project's two filespecs; waiting in ticks of a virtual
+ * clock; the open-file dialog (host/services/filedialog.cpp). A file
+ * opened by name in the preferences location is a resource file too
+ * (made empty when missing and opened for reading and writing), replaced
+ * whole when written. Busy answers can be injected for
  * the next opens, file errors for the next writes. */
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -420,6 +421,7 @@ static xtfilecommon commonentries()
     c.objfolder = objfolder<H>;
     c.objspec = objspec<H>;
     c.findfile = findfile<H>;
+    host::filedialogentries(H, &c);
     return c;
 }
 
@@ -704,6 +706,7 @@ void host::filesreset()
     for (auto& [r, f] : fst.files)
         ::close(f.fd);
     fst = filestate{};
+    filerefsreset();
     pathsreset();
     winsetroot("/");
     winsetapppath("");

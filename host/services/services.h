@@ -105,11 +105,23 @@ void closeresfile(int16_t ref, int face);
  * read-only; a file error (the file then stays as it was). */
 int32_t replacefile(int16_t ref, const std::vector<uint8_t>& bytes);
 
+/* The open-file dialog's entries of the face's file service
+ * (host/services/filedialog.cpp), and the reset of its file references. */
+void filedialogentries(int face, xtfilecommon* c);
+void filerefsreset();
+
 /* A new filespec object of the file at the Linux path, whether or not it
  * is there (as the picture service hands out a picture's file), neither
  * logged nor failed; the receiver releases it through the file service.
  * -37 when the name does not fit a filespec. */
 int32_t newfileobj(const std::string& linuxpath, xtfsobj* out);
+
+/* ---- line records (host/services/lines.cpp) ---- */
+
+/* A new handle of the box's line records of recsize bytes, each with its
+ * marker word at markat: 0, -43 for no such box or one without a story,
+ * -108. */
+int32_t linerecords(xtboxref b, int32_t recsize, int32_t markat, xthandle* out);
 
 /* ---- string objects for the services' own use ---- */
 

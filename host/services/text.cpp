@@ -3,8 +3,8 @@
  * and story lengths; then editing: insertion with or without attributes,
  * deletion, reading, one character attribute by code, paragraph
  * attributes and tabs over ranges, the display update, run kinds and the
- * story's box; last the story's style runs and what stands at the
- * selection, for reading a story run by run. Positions are clamped to the
+ * story's box; then the story's style runs and what stands at the
+ * selection, for reading a story run by run; last a box's line records. Positions are clamped to the
  * story where the entry says so.
  * Face 6 counts positions in bytes, which are the host's units one for
  * one (a unit without a Windows Latin byte reads as '?'). */
@@ -427,6 +427,18 @@ static int32 selattr(xtstoryref s, int32 selector, int32* out)
     return 0;
 }
 
+template <int H>
+static int32 getlines(xtboxref b, xthandle* out)
+{
+    if (out)
+        *out = 0;
+    if (host::failcall(group::text, "getlines", H))
+        return xtnomem;
+    if (out == nullptr)
+        return -43;
+    return host::linerecords(b, linerecsize<H>, linemarkat<H>, out);
+}
+
 void host::textreset()
 {
     lastflag = -1;
@@ -456,6 +468,7 @@ static const xttextsvc<H> textsvc = {
     storybox<H>,        /* storybox */
     getstyleruns<H>,    /* getstyleruns */
     selattr<H>,         /* selattr */
+    getlines<H>,        /* getlines */
 };
 
 host::servicetable host::texttable(int face)

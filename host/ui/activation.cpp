@@ -343,6 +343,7 @@ void reset()
     winqueuereset();
     winreleasekeys();
     winresetclock();
+    winforgetredraws(); /* windows redraw and take input again */
     SetFocus(nullptr);
 }
 

@@ -4,8 +4,11 @@
  * callback sets (the plug-in has no dialog resources yet; items a
  * resource lists would be made in dialogitemsof). Modal dialogs are
  * answered by plans made before they open; modeless ones by steps taken
- * now or one at a time as the plug-in pumps its messages. */
+ * now or one at a time as the plug-in pumps its messages, each pump also
+ * told to the pump observer. Every opening of a dialog has a serial
+ * number, so that logs tell two runs of one dialog apart. */
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -41,6 +44,7 @@ struct item {
 struct dialog {
     xtdlgref ref = 0;
     int32 id = 0;
+    int32 serial = 0;                  /* which opening of a dialog since the reset, from 1 */
     int32 resource = 0;
     bool modal = false;
     xtdlgfn callback = nullptr;
@@ -68,8 +72,11 @@ struct dialogsstate {
     std::vector<showntext> shown;
     std::vector<std::string> problems;
     int32 nextref = 1;
+    int32 serials = 0;                             /* dialogs opened */
     int32 nesting = 0;
     std::map<xtdlgref, bool> ended;                /* modal dialogs closed: accepted or not */
+    /* shared, so that an observer that replaces itself runs to its end */
+    std::shared_ptr<std::function<void()>> pumpobserver;
 };
 
 static dialogsstate st;
@@ -171,9 +178,14 @@ static void clearradiogroup(dialog* d, const item& i)
             other.value = 0;
 }
 
-static void note(int32 id, const char* what)
+static void note(int32 id, const char* what, int32 serial = 0)
 {
-    st.log.push_back({id, what});
+    st.log.push_back({id, what, serial});
+}
+
+void dialognote(int32 id, const char* what)
+{
+    note(id, what);
 }
 
 static void problem(std::string text)
@@ -188,7 +200,7 @@ static void noteshown(const dialog& d, const item& i)
         return;
     if (st.shown.size() >= 2 * kshownkeep)
         st.shown.erase(st.shown.begin(), st.shown.begin() + std::ptrdiff_t(kshownkeep));
-    st.shown.push_back({d.id, i.number, i.text});
+    st.shown.push_back({d.id, i.number, i.text, d.serial});
 }
 
 /* ---- messages ---- */
@@ -317,6 +329,7 @@ static dialog* opendialog(int32 id, void* param, bool modal, xtdlgref* ref)
     dialog* d = made.get();
     d->ref = *ref = free;
     d->id = id;
+    d->serial = ++st.serials;
     d->modal = modal;
     d->callback = reinterpret_cast<xtdlgfn>(r.callback);
     d->param = param;
@@ -331,7 +344,7 @@ static dialog* opendialog(int32 id, void* param, bool modal, xtdlgref* ref)
         return nullptr;
     d->resource = m.notify;
     dialogitemsof(d);
-    note(id, "opened");
+    note(id, "opened", d->serial);
     for (int32 code : {dlgmsg_data, dlgmsg_declare, dlgmsg_opened}) {
         sendmsg(d, code);
         if (dialogof(free) != d)
@@ -354,7 +367,7 @@ static void closewith(dialog* d, int32 first, const char* why, bool ok)
     sendmsg(d, dlgmsg_closing);
     if (dialogof(d->ref) != d)
         return;
-    note(d->id, why);
+    note(d->id, why, d->serial);
     if (d->modal)
         st.ended[d->ref] = ok;
     removedialog(d);
@@ -367,7 +380,7 @@ static void acceptdialog(dialog* d)
     if (dialogof(d->ref) != d)
         return;
     if (m.result == dlgresult_refused) {
-        note(d->id, "refused");
+        note(d->id, "refused", d->serial);
         return;
     }
     closewith(d, dlgmsg_accepted, "accepted", true);
@@ -650,9 +663,14 @@ HWND__* dialogwindowof(xtdlgref ref)
         return nullptr;
     /* The plug-in asks for the window each time it pumps its messages:
      * a planned step arrives then, as a user's action would. */
+    HWND window = d->window;
     if (!d->modal && d->next < d->plan.size())
-        PostMessageA(d->window, kstepmessage, 0, 0);
-    return d->window;
+        PostMessageA(window, kstepmessage, 0, 0);
+    if (!d->modal && st.pumpobserver) {
+        auto observer = st.pumpobserver;
+        (*observer)();
+    }
+    return window;
 }
 
 int32 dialogdeclare(xtdlgref ref, int32 number, int32 kind, int32 style)
@@ -734,7 +752,7 @@ int32 dialogclosemodeless(xtdlgref ref, int32 how)
         return -43;
     sendmsg(d, dlgmsg_closing, how);
     if (dialogof(ref) == d) {
-        note(d->id, "closed");
+        note(d->id, "closed", d->serial);
         removedialog(d);
     }
     return 0;
@@ -764,6 +782,13 @@ void dialogsreset()
 {
     dialogsstate old;
     std::swap(old, st);
+    filedialogsreset();
+}
+
+void setpumpobserver(std::function<void()> observer)
+{
+    st.pumpobserver = observer ? std::make_shared<std::function<void()>>(std::move(observer))
+                               : nullptr;
 }
 
 /* ---- the user interface's calls (ui.h) ---- */
@@ -774,7 +799,7 @@ std::vector<dialogstate> dialogs()
     for (auto& p : st.open) {
         if (p->closed)
             continue;
-        dialogstate s{p->id, p->resource, p->modal, {}};
+        dialogstate s{p->id, p->resource, p->modal, {}, p->serial};
         for (auto& [n, i] : p->items) {
             s.items.push_back({n, kindname(i.kind), i.text, valueof(i), i.enabled});
         }

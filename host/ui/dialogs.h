@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xtapi/xtactivate.h"
 #include "xtapi/xtdialog.h"
@@ -41,8 +42,22 @@ int32 dialogclosemodeless(xtdlgref d, int32 how);
 void* dialogparamof(int32 param);
 int32 dialogpress(xtdlgitem item);
 
+/* Notes an event in the dialog log (dialoglog). */
+void dialognote(int32 id, const char* what);
+
+/* The open-file dialog (filedialog.cpp): noted among the runs with its
+ * title (UTF-8), the own dialog of its options pane (-1 none) and the
+ * file types offered; that own dialog's callback (when one is registered)
+ * is sent message 0, dialog opened. Then the next plan answers: 0 with
+ * the paths chosen, -128 cancelled, or the failure's code (a plan without
+ * a code fails with -36); without a plan -128, noted "unanswered" (id -1). */
+int32 dialogopenfile(std::string title, int32 panel, std::vector<uint32> types,
+                     std::vector<std::string>* chosen);
+void filedialogsreset();
+
 /* Closes every dialog without messages and forgets plans, logs and item
- * classes (part of the host's and the user interface's resets). */
+ * classes, and the open-file dialog's plans and runs (part of the host's
+ * and the user interface's resets). */
 void dialogsreset();
 
 }  // namespace host::ui

@@ -14,20 +14,12 @@
 #include "host/model/document.h"
 #include "host/services/services.h"
 #include "host/ui/registry.h"
+#include "host/ui/scriptrun.h"
 #include "host/ui/scriptwords.h"
 #include "win/winstandin.h"
 
 namespace host::ui {
 namespace {
-
-/* The state of one run. */
-struct runner {
-    const scriptsetup* setup = nullptr;
-    std::vector<line> lines;
-    size_t at = 0;            /* the next line */
-    size_t alertsseen = 0;    /* alerts already expected */
-    size_t dialogseen = 0;    /* dialog events already expected */
-};
 
 typedef std::string (*handler)(runner& r, const line& l);
 
@@ -976,6 +968,10 @@ static std::string doexpect(runner& r, const line& l)
         }
         return expectalert(r, l);
     }
+    if (isbare(l, 1, "hosterror") || (isbare(l, 1, "no") && isbare(l, 2, "hosterror")))
+        return expecthosterror(r, l);
+    if (isbare(l, 1, "closing"))
+        return expectclosing(r, l);
     if (isbare(l, 1, "status"))
         return expectstatus(l);
     if (isbare(l, 1, "dialog"))
@@ -990,8 +986,9 @@ static std::string doexpect(runner& r, const line& l)
         return expectmenu(l);
     if (isbare(l, 1, "menubar") || isbare(l, 1, "hooks") || isbare(l, 1, "accelerators"))
         return expectcount(l);
-    return "expect what? alert, no alert, status, dialog, story, selection, clipboard, menu, "
-           "menubar, hooks, accelerators, registered or numbers";
+    return "expect what? alert, no alert, hosterror, no hosterror, status, closing, dialog, "
+           "story, selection, clipboard, menu, menubar, hooks, accelerators, registered or "
+           "numbers";
 }
 
 /* ORDER commands (as SCRIPT.md lists them) */
@@ -1000,7 +997,9 @@ static const command commands[] = {
     {"document", dodocument},   {"textbox", dotextbox},   {"picturebox", dopicturebox},
     {"select", doselect},       {"masters", domasters},   {"hostmode", dohostmode},
     {"owndata", doowndata},     {"ini", doini},           {"clipboard", doclipboard},
-    {"clock", doclock},         {"menu", domenu},         {"hold", dohold},
+    {"clock", doclock},         {"file", dofile},         {"place", doplace},
+    {"pages", dopages},         {"facing", dofacing},     {"chainbox", dochainbox},
+    {"overflow", dooverflow},   {"menu", domenu},         {"hold", dohold},
     {"press", dopress},         {"event", doevent},       {"query", doquery},
     {"convert", doconvert},     {"answer", doplan},       {"modeless", doplan},
     {"dialog", dodialog},       {"expect", doexpect},     {nullptr, nullptr},
@@ -1013,7 +1012,8 @@ std::string runscript(std::string_view text, const scriptsetup& setup)
     runner r;
     r.setup = &setup;
     r.alertsseen = winalerts().size();
-    r.dialogseen = dialoglog().size();
+    r.dialogseen = r.dialogstart = dialoglog().size();
+    r.errorsseen = host::errorlog().size();
     int number = 0;
     size_t pos = 0;
     while (pos <= text.size()) {

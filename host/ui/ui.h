@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,7 @@ struct dialogstate {
     int32 resource;              /* its resource id, as the callback gave it */
     bool modal;
     std::vector<dialogitem> items;
+    int32 serial;                /* which opening of a dialog since the reset (from 1) */
 };
 /* The open dialogs, the front one last. */
 std::vector<dialogstate> dialogs();
@@ -126,12 +128,39 @@ void planmodeless(int32 id, std::vector<dialogstep> steps);
 struct dialogevent {
     int32 id;
     std::string what;
+    int32 serial;                /* the opening of the dialog it happened to; 0 none */
 };
 const std::vector<dialogevent>& dialoglog();
+/* The answer of the next open-file dialog: the files chosen (Linux or
+ * Windows paths; an empty list chooses none), a cancel, or a failure of
+ * the dialog with a host code. Without a plan the dialog is cancelled and
+ * noted in the dialog log as "unanswered". Each plan answers one dialog;
+ * plans are taken in order. */
+struct fileanswer {
+    enum kind { choose, cancel, fail } what = choose;
+    std::vector<std::string> files;
+    int32 code = 0;              /* fail: the host code the dialog answers */
+};
+void planfiledialog(fileanswer answer);
+/* The open-file dialogs run since the reset: title (UTF-8), the options
+ * pane's own dialog (-1 none) and the file types offered (extension codes). */
+struct filedialogrun {
+    std::string title;
+    int32 panel;
+    std::vector<uint32> types;
+};
+const std::vector<filedialogrun>& filedialogs();
+/* Called each time the plug-in asks for a modeless dialog's window to pump
+ * its messages (once per pump of a run's loop), after the dialog's plan
+ * was given its step (posted to the dialog's window; the pump that follows
+ * takes it); an empty function removes it. The host application draws its
+ * progress line from here. */
+void setpumpobserver(std::function<void()> observer);
 /* Texts static items showed, oldest first (the latest 10000). */
 struct showntext {
     int32 id, item;
     std::u16string text;
+    int32 serial;                /* the opening of the dialog that showed it */
 };
 const std::vector<showntext>& shownlog();
 /* Failed expectations of plans and steps that could not be taken, since
@@ -140,8 +169,10 @@ std::vector<std::string> takedialogproblems();
 
 /* ---- back to a fresh state ---- */
 
-/* Drops the plug-in (without its quit events), the menus, dialogs, plans,
- * held keys and the queue; the clock virtual at 0 with step 1. */
+/* Drops the plug-in (without its quit events), the menus, dialogs, plans
+ * (the open-file dialog's too), the observer of pumps, held keys and the
+ * queue; every window redraws and is enabled again; the clock virtual at 0
+ * with step 1. */
 void reset();
 
 }  // namespace host::ui

@@ -1,5 +1,5 @@
-// Window handles, the focus window, the redraw state of windows and their
-// procedures. A handle is a value made by the stand-in; it points at
+// Window handles, the focus window, the redraw and enabled state of windows
+// and their procedures. A handle is a value made by the stand-in; it points at
 // nothing. SendMessageA keeps the redraw state itself and then hands the
 // message to the window's procedure.
 
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "win/winstandin.h"
 
@@ -17,8 +18,9 @@ constexpr std::uintptr_t kfirsthandle = 0x10000;  // handles are above it, in st
 struct windowstate {
   std::atomic<HWND> focus{nullptr};
   std::atomic<std::uintptr_t> lasthandle{kfirsthandle};
-  std::mutex lock;  // guards redraws and procs
+  std::mutex lock;  // guards redraws, disabled and procs
   std::map<std::uintptr_t, winredraw> redraws;
+  std::set<std::uintptr_t> disabled;  // windows EnableWindow switched off
   std::map<std::uintptr_t, WNDPROC> procs;
 };
 
@@ -96,4 +98,23 @@ winredraw winredrawof(HWND window) {
 void winforgetredraws() {
   std::lock_guard<std::mutex> hold(state.lock);
   state.redraws.clear();
+  state.disabled.clear();
+}
+
+BOOL IsWindowEnabled(HWND window) {
+  if (!winiswindow(window)) return 0;
+  std::lock_guard<std::mutex> hold(state.lock);
+  return state.disabled.count(key(window)) == 0 ? 1 : 0;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  if (!winiswindow(window)) return 0;
+  try {
+    std::lock_guard<std::mutex> hold(state.lock);
+    bool wasdisabled = enable ? state.disabled.erase(key(window)) != 0
+                              : !state.disabled.insert(key(window)).second;
+    return wasdisabled ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
 }

@@ -75,6 +75,11 @@ WINAPI_EXPORT int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type
 WINAPI_EXPORT HWND GetFocus();
 // Answers the window that had the focus before.
 WINAPI_EXPORT HWND SetFocus(HWND window);
+// Whether input reaches the window (every window is enabled at first), and
+// switching it; EnableWindow answers nonzero when the window was disabled
+// before.
+WINAPI_EXPORT BOOL IsWindowEnabled(HWND window);
+WINAPI_EXPORT BOOL EnableWindow(HWND window, BOOL enable);
 
 // ---------------------------------------------------------------------------
 // String tables and locale information

@@ -117,7 +117,7 @@ WINAPI_EXPORT void winsetkeydown(int key, bool down);
 WINAPI_EXPORT void winreleasekeys();
 
 // ---------------------------------------------------------------------------
-// Window redraw
+// Window redraw and enabling
 
 struct winredraw {
   bool off = false;    // WM_SETREDRAW switched the window's redrawing off
@@ -126,7 +126,7 @@ struct winredraw {
 };
 
 WINAPI_EXPORT winredraw winredrawof(HWND window);
-// Forgets the redraw state of every window.
+// Forgets the redraw state of every window, and enables every window again.
 WINAPI_EXPORT void winforgetredraws();
 
 // ---------------------------------------------------------------------------

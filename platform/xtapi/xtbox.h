@@ -16,6 +16,9 @@ struct xtboxsvc {
     int32 (*putdata)(xtholder h, uint32 id, xthandle data);
     /* a new handle with a copy of the data, 0 when the holder has none under the id */
     xthandle (*getdata)(xtholder h, uint32 id);
+    /* takes the data under the id away (nothing when there is none); 0, or
+     * -43 for no such holder */
+    int32 (*removedata)(xtholder h, uint32 id);
     int32 (*datacheck)(int32 answer);                  /* the host's result check after storing */
     int32 (*setcurbox)(xtboxref b);                    /* makes the box current; 0 or -43 */
     int32 (*istextbox)(xtboxref b);                    /* 1 a text box, 0 any other (or none) */
@@ -45,7 +48,24 @@ struct xtboxsvc {
     /* The previous and the next box of the box's chain; 0 when none. */
     xtboxref (*chainprev)(xtboxref b);
     xtboxref (*chainnext)(xtboxref b);
+
+    /* ---- finding boxes, pages and spreads ---- */
+    /* The box of the document whose own data (on its story holder, which
+     * 1) under the id holds the same bytes as the handle; 0 when none. */
+    xtboxref (*findbydata)(xtdocref d, uint32 id, xthandle data);
+    /* The box's page information: pageinfowords 16-bit words (spread from
+     * 1, position in the spread, index in the spread's pages, page number
+     * or 2001 off the pages, further word, then words of the host's); 0,
+     * or -43 for no such box. */
+    int32 (*pageinfo)(xtboxref b, int16* out);
+    /* The first box that lies on or beside spread n of the document (the
+     * flag is the host's); the next such box after b; 0 when none. Boxes
+     * anchored in text and cells of tables are not among them. */
+    xtboxref (*firstonspread)(xtdocref d, int32 spread, int32 flag);
+    xtboxref (*nextonspread)(xtboxref b);
 };
+
+enum : int32 { pageinfowords = 8, pageinfo_offpage = 2001, pageinfo_offpage2 = 2002 };
 
 enum : int32 { boxnamesize = 42, boxnamemax = 20 };
 

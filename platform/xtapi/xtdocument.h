@@ -27,4 +27,12 @@ template <int H> struct xtdocsvc {
     int32 (*hostmode)(void);                         /* the host's mode: 1 while documents are edited */
     /* host 6: whether the current document shows its master pages; 0 or -43 */
     int32 (*curshowsmasters)(int32* yes);
+    /* The document's preference that the host reads while a plug-in
+     * writes much text into a story (its meaning is the host's); 0, or
+     * -43 for no such document. */
+    int32 (*getdocpref)(xtdocref d, int32* out);
+    int32 (*setdocpref)(xtdocref d, int32 value);
+    /* Host 6: a second window of the host's that redraws with the
+     * document; null on the other faces. */
+    xtwindow (*secondwindow)(void);
 };

@@ -19,6 +19,16 @@ static_assert(sizeof(filespec) == 262);
 typedef struct xtfilespecobj* xtfsobj; /* the host's object of a filespec */
 
 enum : int32 { fileperm_read = 1, fileperm_write = 2, fileperm_readwrite = 3 };
+
+/* The open-file dialog: the files the user chose, and the options block
+ * the host hands out. The options pane is attached by naming the own
+ * dialog whose callback places it; the host sends that callback message 0
+ * (dialog opened) with the pane's place as the message's parameter. */
+typedef int32 xtfileref; /* 0 = none */
+struct xtfiledlgopts {
+    int32 panel;         /* the own dialog that attaches the pane; 0 none */
+    int32 panelarg;      /* face 6 from version 6.5: the further argument; else 0 */
+};
 enum : int32 { fileloc_preferences = 2 };
 
 /* Entries every face shares. Open files are 16-bit references; results are
@@ -50,6 +60,25 @@ struct xtfilecommon {
      * says (a, b, c: the host's options, 0, 0, -1 for a plain search); on
      * success *fs names the file found; -43 when none was found */
     int32 (*findfile)(filespec* fs, int32 a, int32 b, int32 c);
+
+    /* ---- the open-file dialog ---- */
+    /* The host's options block of the dialog, ready to take the options
+     * pane; 0, or -43 when the host offers none. */
+    int32 (*dlgoptions)(xtfiledlgopts* out);
+    /* A new file reference that the dialog fills with the files chosen;
+     * 0 or -108. */
+    int32 (*newfileref)(xtfileref* out);
+    void (*releasefileref)(xtfileref r);
+    /* Runs the open-file dialog with the 8-bit title, the options (null:
+     * none) and the block of file types (an xtfiledlgblock of the face):
+     * 0 when the user chose, -128 when the user cancelled, another host
+     * code when the dialog could not be run. */
+    int32 (*openfiledialog)(const char* title, const xtfiledlgopts* opts, const void* types,
+                            xtfileref r);
+    /* The number of files the reference holds, and the filespec of one
+     * (from 0); 0, or -43. */
+    int32 (*chosencount)(xtfileref r, int32* out);
+    int32 (*chosenspec)(xtfileref r, int32 index, filespec* out);
 };
 
 /* A document project's two filespecs, as new objects the caller

@@ -116,6 +116,21 @@ template <int H> struct xttextsvc {
     /* An attribute of the selection by selector; selattr_kind: what stands
      * at the selection's first position (selkind_...). 0 or -43. */
     int32 (*selattr)(xtstoryref s, int32 selector, int32* out);
+
+    /* ---- lines ---- */
+    /* A new handle of the line records of the box (linerecsize bytes
+     * each), the caller's to dispose; each record's word at linemarkat
+     * says what the line is (linemark_...). 0, -43 no text box, -108. */
+    int32 (*getlines)(xtboxref b, xthandle* out);
+};
+
+/* Line records: 76 bytes on face 8, 64 on faces 7 and 6. */
+template <int H> constexpr int32 linerecsize = H == 8 ? 76 : 64;
+template <int H> constexpr int32 linemarkat = H == 8 ? 36 : 24;
+enum : uint32 {
+    linemark_line = 0x7BBBBBBB,      /* a line of the box */
+    linemark_overflow = 0x7CCCCCCC,  /* the box's last line, with text left over */
+    linemark_end = 0x7DDDDDDD,       /* the line that ends the story */
 };
 
 enum : int32 { selattr_kind = 11 };

@@ -173,8 +173,8 @@ void outcellmove(outctx* ctx);
 int32 setmasterat(xtboxref* box, xtstoryref* story, int32 pos, int32 master, bool firstonly,
                   bool pageonly, pageinforec* place);
 int32 pageinfoat(xtboxref box, int32 pos, pageinforec* out, xtboxref* outbox);
-/* The page information of the page the box lies on; 0, or -1 when there
- * is none (always, for now). */
+/* The page information of the page the box lies on (or of the spread it
+ * lies beside); 0, or -1 when the host has none. */
 int32 boxpageinfo(xtboxref box, pageinforec* out);
 /* The master index of page index (from 0) of the spread; -1 when the host
  * gives none. */

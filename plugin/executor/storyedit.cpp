@@ -154,6 +154,16 @@ xtboxref anchorboxcopy(boxrec*, int32, int32)
     return 0;
 }
 
+/* firstboxonspread: the host's first box of spread n of the current
+ * document; 0 without a current document. */
+xtboxref firstboxonspread(int32 spread, int32 flag)
+{
+    xtdocref doc = curdocid();
+    if (doc == -1)
+        return 0;
+    return xt.box.firstonspread(doc, spread, flag);
+}
+
 /* locateinsertion: after the host's deferred text update, asks where the
  * current text box's insertion point lies; the view update only needs
  * the host to have been asked. */

@@ -18,6 +18,9 @@ bool hiddenitemfind(xtstoryref story, int32* pos, int32 direction, uint32 code, 
                     int32 limit);
 int32 hiddenitemextent(xtstoryref story, int32 pos, int32 direction, int32 kind);
 xtboxref anchorboxcopy(boxrec* rec, int32 a, int32 pos);
+/* The current document's first box on or beside the spread (the flag is
+ * the host's); 0 when there is none. */
+xtboxref firstboxonspread(int32 spread, int32 flag);
 void locateinsertion(void);
 void refreshdocview(void);
 #if MORVIT_HOST == 6

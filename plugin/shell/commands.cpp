@@ -1,19 +1,11 @@
 /* The commands and dialogs the menu leads to, as the shell calls them. The
- * import run, the preferences, header/footer, story-name, query and About
- * dialogs and the placeholder picture's file handlers have their own
+ * preferences, header/footer, story-name, query and About dialogs and the placeholder picture's file handlers have their own
  * modules; until each is in place its entry point here does nothing and
  * answers as it would when nothing happens. */
+#include "shell/import.h"
 #include "shell/shell.h"
 
-#include "foundation/winservices.h"
-
 /* ---- commands ---- */
-
-/* Import from File, Clipboard or Pasteboard: no run is started. */
-void importcommand(int16 kind)
-{
-    (void)kind;
-}
 
 /* A Preferences page: no dialog, so nothing to save. */
 void prefscommand(int16 page)
@@ -26,24 +18,9 @@ void hfupdatecommand(void)
 {
 }
 
-/* Use Story as Prototype: the mark stays where it is. */
-void useasprototype(void)
+/* The header/footer refresh after a run: nothing to refresh yet. */
+void hfupdate(void)
 {
-}
-
-/* The import control's records: nothing to make, so nothing fails. */
-bool importalloc(void)
-{
-    return true;
-}
-
-int32 getcliptext(xthandle h)
-{
-#if MORVIT_HOST == 6
-    return wingetscrap(h, scrap_text, nullptr);
-#else
-    return wingetscrap(h, scrap_utxt, nullptr);
-#endif
 }
 
 /* The placeholder picture's file requests: no handlers, the host answers them. */
@@ -108,12 +85,6 @@ int32 hfdialogcb(xtdlgmsg* msg)
 }
 
 int32 hfprogresscb(xtdlgmsg* msg)
-{
-    (void)msg;
-    return 0;
-}
-
-int32 importprogresscb(xtdlgmsg* msg)
 {
     (void)msg;
     return 0;

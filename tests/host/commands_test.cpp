@@ -1,7 +1,7 @@
 // Tests of the host's cut command (the selection to the clipboard, then
-// removed), the optional view-update service behind its switch, the index
-// service in the host's record of services, and the box service's
-// selection and cell queries.
+// removed) and copy command, the update bracket, the optional view-update
+// service behind its switch, the index service in the host's record of
+// services, and the box service's selection and cell queries.
 
 #include <cstring>
 #include <string>
@@ -71,7 +71,7 @@ TEST_F(HostCommands, CutPutsTheSelectionOnTheClipboard)
     ASSERT_EQ(st->insert(6, u"wo", nullptr), 0);
     // nothing selected, an unknown command, no current story: refused
     EXPECT_EQ(c.run(hostcmd_cut), -43);
-    EXPECT_EQ(c.run(205), -43);
+    EXPECT_EQ(c.run(206), -43);
     host::setcurbox(0);
     st->select(0, 5);
     EXPECT_EQ(c.run(hostcmd_cut), -43);
@@ -90,6 +90,54 @@ TEST_F(HostCommands, CutLeavesTheStoryWhenTheClipboardIsBusy)
     EXPECT_EQ(c.run(hostcmd_cut), 0);
     EXPECT_EQ(clipboard(), u"Hello ");
     EXPECT_EQ(host::callcount(host::group::command, "run"), 2);
+}
+
+TEST_F(HostCommands, CopyLeavesTheStoryAsItWas)
+{
+    xtcmdsvc c = hosttable<xtcmdsvc>(7, xtif_command);
+    const uint8_t data[] = {7};
+    ASSERT_EQ(st->insertitem(8, 0x41495022, data, 1), 0); // inside "cruel": 2 positions
+    st->select(6, 14);
+    EXPECT_EQ(c.run(hostcmd_copy), 0);
+    EXPECT_EQ(clipboard(), u"cruel ");
+    EXPECT_EQ(st->length(), 19);
+    EXPECT_EQ(st->selstart(), 6);
+    EXPECT_EQ(st->selend(), 14);
+    // nothing selected copies an empty text
+    st->select(3, 3);
+    EXPECT_EQ(c.run(hostcmd_copy), 0);
+    EXPECT_EQ(clipboard(), u"");
+    // a busy clipboard, then no current story: refused, clipboard untouched
+    st->select(0, 5);
+    winsetclipboardbusy(true);
+    EXPECT_EQ(c.run(hostcmd_copy), -43);
+    winsetclipboardbusy(false);
+    EXPECT_EQ(winliveglobals(), 1) << "only the clipboard's own text is alive";
+    host::setcurbox(0);
+    EXPECT_EQ(c.run(hostcmd_copy), -43);
+    EXPECT_EQ(clipboard(), u"");
+}
+
+TEST_F(HostCommands, UpdateBracketsNestAndAnEndAloneDoesNothing)
+{
+    xtcmdsvc c = hosttable<xtcmdsvc>(6, xtif_command);
+    EXPECT_EQ(c.updateend(), 0);
+    EXPECT_EQ(host::updatedepth(), 0);
+    EXPECT_EQ(c.updatebegin(0, 0, 0), 0);
+    EXPECT_EQ(c.updatebegin(0, 0, 0), 0);
+    EXPECT_EQ(host::updatedepth(), 2);
+    EXPECT_EQ(c.updateend(), 0);
+    EXPECT_EQ(c.updateend(), 0);
+    EXPECT_EQ(c.updateend(), 0);
+    EXPECT_EQ(host::updatedepth(), 0);
+    EXPECT_EQ(host::updatebrackets(), 2);
+    host::failafter(host::group::command, 0);
+    EXPECT_EQ(c.updatebegin(0, 0, 0), xtnomem);
+    EXPECT_EQ(host::updatedepth(), 0) << "a begin that failed opens nothing";
+    EXPECT_EQ(c.updatebegin(0, 0, 0), 0);
+    host::reset();
+    EXPECT_EQ(host::updatedepth(), 0);
+    EXPECT_EQ(host::updatebrackets(), 0);
 }
 
 TEST_F(HostCommands, ViewServiceOnlyWhenSwitchedOn)

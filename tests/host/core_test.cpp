@@ -73,10 +73,14 @@ static void checkgroups()
             std::memcpy(&p, t.data() + off, sizeof p);
             bool nolist = g.id == xtif_resource && H != 8 && off == 4 * int32(sizeof(void*));
             bool noname = g.id == xtif_box && H == 6 && off == int32(offsetof(xtboxsvc, getboxname));
+            bool nosecond = g.id == xtif_document && H != 6 &&
+                            off == int32(offsetof(xtdocsvc<H>, secondwindow));
             if (nolist) {
                 EXPECT_EQ(p, nullptr) << "faces 7 and 6 have no getliststring";
             } else if (noname) {
                 EXPECT_EQ(p, nullptr) << "face 6 has no box names";
+            } else if (nosecond) {
+                EXPECT_EQ(p, nullptr) << "faces 8 and 7 have no second window";
             } else {
                 EXPECT_NE(p, nullptr) << "slot at " << off;
             }
@@ -217,4 +221,49 @@ TEST_F(HostCallLog, CountdownFailsTheNextCallOfItsGroupOnly)
     EXPECT_NE(m.newhandle(1, 0), 0u);
     EXPECT_EQ(host::livehandles(), 1);
     EXPECT_EQ(host::liveptrs(), 0);
+}
+
+TEST_F(HostCallLog, SwitchedOffTheLogStillCounts)
+{
+    xterrsvc e = hosttable<xterrsvc>(8, xtif_error);
+    host::setcalllog(false);
+    e.setcursor(cursor_busy);
+    e.setcursor(0);
+    EXPECT_TRUE(host::calllog().empty());
+    EXPECT_EQ(host::callcount(host::group::error), 2);
+    host::setcalllog(true);
+    e.setcursor(0);
+    ASSERT_EQ(host::calllog().size(), 1u);
+    EXPECT_EQ(host::callcount(host::group::error), 3);
+    host::setcalllog(false);
+    host::reset(); // logs again
+    e.setcursor(0);
+    EXPECT_EQ(host::calllog().size(), 1u);
+}
+
+TEST_F(HostCallLog, ErrorObserverSeesEachReportAfterItIsLogged)
+{
+    xterrsvc e = hosttable<xterrsvc>(6, xtif_error);
+    std::vector<std::string> seen;
+    host::seterrorobserver([&](const host::reportederror& r) {
+        EXPECT_EQ(host::errorlog().back().code, r.code) << "logged first";
+        seen.push_back(std::to_string(r.code) + " " + r.what);
+    });
+    e.reporterror(-43, "Not found");
+    e.reporterror(-108, nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"-43 Not found", "-108 "}));
+    // an observer may remove itself and reset the host while it runs
+    host::seterrorobserver([&](const host::reportederror&) {
+        host::seterrorobserver({});
+        host::reset();
+        seen.push_back("reset");
+    });
+    e.reporterror(1, "x");
+    e.reporterror(2, "y");
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(host::errorlog().size(), 1u) << "the report after the reset";
+    host::seterrorobserver([&](const host::reportederror&) { seen.push_back("again"); });
+    host::reset();
+    e.reporterror(3, "z");
+    EXPECT_EQ(seen.size(), 3u) << "the reset removes the observer";
 }

@@ -240,6 +240,30 @@ TEST_F(Dialogs, ModelessStepsNowAndAsThePlugInPumps)
     EXPECT_TRUE(host::ui::takedialogproblems().empty());
 }
 
+TEST_F(Dialogs, PumpObserverFollowsEachPumpOfAModelessDialog)
+{
+    std::vector<int32> seen;
+    host::ui::setpumpobserver([&] { seen.push_back(current().steps); });
+    testplugin::runprogress(3);
+    EXPECT_EQ(seen, (std::vector<int32>{1, 2, 3}));
+    // with a plan the step is posted before the observer runs, and taken
+    // by the pump after it
+    seen.clear();
+    host::ui::planmodeless(base + testplugin::progress, {{dialogstep::click, 2, {}, 0}});
+    testplugin::runprogress(5);
+    EXPECT_EQ(seen, (std::vector<int32>{1}));
+    EXPECT_TRUE(current().stopped);
+    // no dialog, removed, or reset: not called
+    EXPECT_EQ(current().dlg.dialogwindow(current().progressref), nullptr);
+    host::ui::setpumpobserver({});
+    testplugin::runprogress(2);
+    host::ui::setpumpobserver([&] { seen.push_back(-1); });
+    host::ui::reset();
+    ASSERT_TRUE(host::ui::activate(8, testplugin::activate));
+    testplugin::runprogress(2);
+    EXPECT_EQ(seen, (std::vector<int32>{1}));
+}
+
 TEST_F(Dialogs, PictureItemsAreDrawnByTheBoundClass)
 {
     host::ui::planmodal(base + testplugin::form,

@@ -17,6 +17,7 @@
 
 #include "host/docfile/docfile.h"
 #include "host/model/document.h"
+#include "host/model/spreads.h"
 #include "hosttest.h"
 #include "xtapi/xtbox.h"
 #include "xtapi/xthidden.h"
@@ -159,6 +160,10 @@ struct differ {
             note(what + ": names differ");
         if (x.page != y.page)
             note(what + ": pages " + std::to_string(x.page) + " vs " + std::to_string(y.page));
+        host::boxplace px, py;
+        if (x.page == 0 && host::placeof(x, &px) && host::placeof(y, &py) && px.spread != py.spread)
+            note(what + ": spreads " + std::to_string(px.spread) + " vs " +
+                 std::to_string(py.spread));
         if (x.cellkind != y.cellkind || x.hyperlink != y.hyperlink || x.boxdata != y.boxdata)
             note(what + ": cell kind, hyperlink or per-box data differ");
         holders(what + " holder 1", x.holders[0], y.holders[0]);
@@ -670,6 +675,36 @@ TEST_F(DocFile, BoxWhoseAnchorWasDeletedKeepsItsPage)
     EXPECT_EQ(boxat(*again, 1).anchoredin, 0);
 }
 
+TEST_F(DocFile, PasteboardBoxesKeepTheSpreadTheyLieBeside)
+{
+    host::document* d = loadok(R"({"facing": true, "pages": 4, "boxes": [
+        {"page": 0, "spread": 3}, {"page": 0}, {"page": 2},
+        {"page": 0, "spread": 2, "story": {"runs": [{"box": 5}]}},
+        {"id": 5, "kind": "picture"}]})");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(boxat(*d, 0).spread, 3);
+    EXPECT_EQ(boxat(*d, 1).spread, 1);
+    EXPECT_EQ(boxat(*d, 3).spread, 2);
+    host::boxplace p;
+    ASSERT_TRUE(host::placeof(boxat(*d, 4), &p)) << "anchored beside its container";
+    EXPECT_EQ(p.spread, 2);
+    EXPECT_EQ(p.page, 0);
+    std::string saved = host::savetext(*d);
+    EXPECT_NE(saved.find("\"spread\": 3"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\"spread\": 1"), std::string::npos) << "spread 1 is the default";
+    roundtrip(*d);
+    // without facing pages there are four spreads; with them again three,
+    // and the box beside the fourth is saved beside the last
+    host::setfacingpages(d->ref, false);
+    ASSERT_TRUE(host::placebox(d->boxes[1], 0, 4));
+    host::setcurbox(d->boxes[0]);
+    roundtrip(*d);
+    host::setfacingpages(d->ref, true);
+    host::document* again = loadok(host::savetext(*d));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(boxat(*again, 1).spread, 3);
+}
+
 TEST_F(DocFile, DroppedDocumentLeavesNothingBehind)
 {
     // what a load that cannot finish does with the document it made
@@ -739,6 +774,18 @@ TEST_F(DocFile, EveryKindOfFaultGivesItsMessage)
          "/boxes/0/columns: not a field of a picture box"},
         {R"({"boxes": [{"table": {"cells": [[{"kind": "line"}]]}}]})",
          "/boxes/0/table/cells/0/0/kind: a cell is a text or a picture cell"},
+        // spreads: only beside a spread there is, only on the pasteboard
+        {R"({"pages": 2, "boxes": [{"page": 0, "spread": 3}]})",
+         "/boxes/0/spread: no spread 3: the document has 2"},
+        {R"({"facing": true, "pages": 3, "boxes": [{"page": 0, "spread": 3}]})",
+         "/boxes/0/spread: no spread 3: the document has 2"},
+        {R"({"pages": 0, "boxes": [{"spread": 2}]})",
+         "/boxes/0/spread: no spread 2: the document has 1"},
+        {R"({"boxes": [{"spread": 1}]})",
+         "/boxes/0/spread: only a box on the pasteboard (page 0) lies beside a spread"},
+        {R"({"boxes": [{"page": 0, "spread": 0}]})",
+         "/boxes/0/spread: 0 is out of range (1 to 2147483647)"},
+        {R"({"boxes": [{"page": 0, "spread": "2"}]})", "/boxes/0/spread: expected an integer"},
         // values out of range
         {R"({"boxes": [{"story": {"runs": [{"text": "a", "attrs": {"font": 40000}}]}}]})",
          "/boxes/0/story/runs/0/attrs/font: 40000 is out of range (-32768 to 32767)"},

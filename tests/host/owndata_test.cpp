@@ -70,6 +70,11 @@ TEST_F(HostOwnData, RoundTripOnEveryKindOfHolder)
     xthandle got = b8.getdata(holders[0].h, id);
     ASSERT_NE(got, 0u);
     EXPECT_EQ(m.gethandlesize(got), 0);
+    // taking it away leaves nothing under the id, and again is no error
+    EXPECT_EQ(b8.removedata(holders[0].h, id), 0);
+    EXPECT_EQ(b8.getdata(holders[0].h, id), 0u);
+    EXPECT_EQ(b8.removedata(holders[0].h, id), 0);
+    EXPECT_EQ(b8.removedata(0x7FFFFFF, id), -43);
 }
 
 TEST_F(HostOwnData, NoHolderNoData)

@@ -11,6 +11,7 @@
 #include "host/ui/script.h"
 #include "testplugin.h"
 #include "win/winstandin.h"
+#include "xtapi/xtfile.h"
 
 namespace {
 
@@ -77,6 +78,22 @@ TEST_F(Script, ErrorsNameTheLine)
         {"activate\nanswer 2147483647", "line 2: no own id has the number 2147483647"},
         {"activate\nquery 2147483647 0 answers 0", "line 2: the question is one of 0 to 10"},
         {"clock step 0", "line 1: the clock's step is at least 1"},
+        {"file", "line 1: expected: file \"path\" ... | file none"},
+        {"file \"a\" none", "line 1: expected: file \"path\" ..."},
+        {"file fail 0", "line 1: expected: file \"path\" ..."},
+        {"file \"\"", "line 1: a file's path is empty"},
+        {"place 1", "line 1: no current box"},
+        {"textbox \"a\"\nplace 2", "line 2: no page 2: the document has 1"},
+        {"textbox \"a\"\nplace pasteboard 2", "line 2: no spread 2: the document has 1"},
+        {"textbox \"a\"\nplace board", "line 2: expected: place PAGE | place pasteboard"},
+        {"pages 3", "line 1: no current document"},
+        {"document\npages 0", "line 2: expected: pages N (1 to 100000)"},
+        {"facing yes", "line 1: expected: facing on|off"},
+        {"picturebox\nchainbox", "line 2: the current box is no text box"},
+        {"overflow on", "line 1: no current box"},
+        {"expect hosterror -43", "line 1: expected: expect hosterror CODE [contains] \"text\""},
+        {"expect hosterror -43 \"x\"", "line 1: no host error came; expected -43 \"x\""},
+        {"expect closing \"Done\"", "line 1: no modeless dialog ran"},
     };
     for (const auto& c : cases)
         expecterror(c.script, c.error);
@@ -142,6 +159,100 @@ expect no alert
     EXPECT_EQ(run("menu \"&Test\" \"&Warn\"\nexpect alert \"[M5]\""),
               "line 2: the alert was \"[M5] You can't use an empty prototype.\", expected "
               "\"[M5]\"");
+}
+
+TEST_F(Script, HostErrorsAreExpectedInTurn)
+{
+    EXPECT_EQ(run(R"(activate
+expect no hosterror
+menu "&Test" "&Warn"
+expect hosterror -43 "Not found"
+expect hosterror -108 contains "\u00ABx\u00BB"
+expect no hosterror
+)"),
+              "");
+    EXPECT_EQ(run("menu \"&Test\" \"&Warn\"\nexpect no hosterror"),
+              "line 2: a host error: -43 \"Not found\"");
+    EXPECT_EQ(run("menu \"&Test\" \"&Warn\"\nexpect hosterror -36 \"Not found\""),
+              "line 2: the host error was -43 \"Not found\", expected -36 \"Not found\"");
+    EXPECT_EQ(run("menu \"&Test\" \"&Warn\"\nexpect hosterror -43 contains \"memory\""),
+              "line 2: the host error was -43 \"Not found\", expected -43 \"memory\"");
+}
+
+TEST_F(Script, ClosingLineOfTheRunsModelessDialog)
+{
+    EXPECT_EQ(run(R"(activate
+menu "&Test" "&Run"
+expect closing "Done"
+modeless 0
+  wait 1
+  click 2
+end
+menu "&Test" "&Run"
+expect closing "Stopped"
+)"),
+              "");
+    EXPECT_EQ(run("menu \"&Test\" \"&Run\"\nexpect closing \"Stopped\""),
+              "line 2: dialog 0 closed with \"Done\", expected \"Stopped\"");
+    // the front-most open modeless dialog is the one
+    xtdlgref d = 0;
+    ASSERT_EQ(testplugin::current().dlg.openmodeless(testplugin::current().base, nullptr, &d), 0);
+    EXPECT_EQ(run("expect closing \"Done\""), "line 1: dialog 0 showed no status text");
+    testplugin::current().dlg.closemodeless(d, 2);
+}
+
+TEST_F(Script, FileAnswersPagesChainsAndOverflow)
+{
+    ASSERT_EQ(run(R"(file "/x/a.txt" "C:\\b.txt"
+file none
+file cancel
+file fail -49
+document
+pages 5
+pages 2
+facing on
+textbox "a"
+place pasteboard 3
+chainbox
+place 4
+overflow on
+)"),
+              "");
+    host::document* d = host::curdocument();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->pages.size(), 5u) << "pages are not taken away";
+    EXPECT_TRUE(d->facing);
+    ASSERT_EQ(d->boxes.size(), 2u);
+    const host::box& first = *host::findbox(d->boxes[0]);
+    const host::box& second = *host::findbox(d->boxes[1]);
+    EXPECT_EQ(first.page, 0);
+    EXPECT_EQ(first.spread, 3);
+    EXPECT_EQ(first.next, second.ref);
+    EXPECT_EQ(second.story, first.story);
+    EXPECT_EQ(host::curbox(), &second);
+    EXPECT_EQ(second.page, 4);
+    EXPECT_TRUE(second.overflow);
+    EXPECT_FALSE(first.overflow);
+    // a second chainbox goes after the chain's last box, from any box of it
+    host::setcurbox(first.ref);
+    ASSERT_EQ(run("chainbox"), "");
+    EXPECT_EQ(second.next, host::curbox()->ref);
+
+    // the plans answer the next four dialogs in order
+    auto f = hosttable<xtfilesvc<8>>(8, xtif_file);
+    xtfileref r = 0;
+    ASSERT_EQ(f.newfileref(&r), 0);
+    int32 n = 0;
+    EXPECT_EQ(f.openfiledialog("t", nullptr, nullptr, r), 0);
+    EXPECT_EQ(f.chosencount(r, &n), 0);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(f.openfiledialog("t", nullptr, nullptr, r), 0);
+    EXPECT_EQ(f.chosencount(r, &n), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(f.openfiledialog("t", nullptr, nullptr, r), -128);
+    EXPECT_EQ(f.openfiledialog("t", nullptr, nullptr, r), -49);
+    EXPECT_EQ(f.openfiledialog("t", nullptr, nullptr, r), -128);
+    f.releasefileref(r);
 }
 
 TEST_F(Script, DrivesThePlugInThroughMenusAndDialogs)

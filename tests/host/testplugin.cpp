@@ -3,6 +3,7 @@
 #include "testplugin.h"
 
 #include "win/windows.h"
+#include "xtapi/xterror.h"
 #include "xtapi/xtmenu.h"
 
 namespace testplugin {
@@ -18,6 +19,7 @@ struct menuids {
 state st;
 menuids ids;
 xtmenusvc menusvc = {};
+xterrsvc errsvc = {};
 
 } // namespace
 
@@ -254,6 +256,8 @@ static int32 command(void* event)
     else if (e->command == ids.warn) {
         MessageBoxA(nullptr, "[M5] You can't use an empty prototype.", "Morvit", 0);
         MessageBoxA(nullptr, "second \xAB" "x\xBB", "Morvit", 0);
+        errsvc.reporterror(-43, "Not found");
+        errsvc.reporterror(-108, "Out of memory \xAB" "x\xBB");
     }
     return 0;
 }
@@ -268,7 +272,8 @@ static int32 registerall(xtstartuprec* rec)
     const xthostrecord* h = rec->host;
     st.host = h;
     if (h->getinterface(xtif_dialog, xtapilevel, xtapibuild, &st.dlg, int32(sizeof st.dlg)) != 0 ||
-        h->getinterface(xtif_menu, xtapilevel, xtapibuild, &menusvc, int32(sizeof menusvc)) != 0)
+        h->getinterface(xtif_menu, xtapilevel, xtapibuild, &menusvc, int32(sizeof menusvc)) != 0 ||
+        h->getinterface(xtif_error, xtapilevel, xtapibuild, &errsvc, int32(sizeof errsvc)) != 0)
         return int32(xtanswerrefused);
     using ev = xtevents<8>;
     h->registerevent(ev::installmenus, reinterpret_cast<void*>(installmenus), xtcbkind_plain,

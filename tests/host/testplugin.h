@@ -1,7 +1,8 @@
 // A small plug-in of the tests' own (host face 8) for the dialogs and the
 // script engine: a menu "&Test" with "&Ask..." (a modal form), "&Run" (a
 // modeless progress dialog it pumps messages for), "&Off" (always
-// disabled), "&Typed" (always checked) and "&Warn" (two alerts); the form has an edit field, a
+// disabled), "&Typed" (always checked) and "&Warn" (two alerts, then two
+// errors reported to the host); the form has an edit field, a
 // check box, a radio group, a popup and a picture item of the item class
 // it binds, and a button that presses OK for the user. It records every
 // dialog message it receives.

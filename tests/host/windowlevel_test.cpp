@@ -1,8 +1,8 @@
 // Tests of the host's window-level entries: menus made by the plug-in with
 // their items and ids, the open dialog's rectangle and item states, the
 // current resource file and resources registered under another file, the
-// documents' windows and facing pages, the caret and a box's selection
-// display.
+// documents' windows, facing pages and preferences, the second window, the
+// caret and a box's selection display.
 
 #include <cstring>
 #include <vector>
@@ -146,6 +146,35 @@ TEST_F(WindowLevel, DocumentsHaveWindowsAndFacingPages)
     EXPECT_EQ(yes, 1);
     EXPECT_EQ(doc.facingpages(b.ref, &yes), 0);
     EXPECT_EQ(yes, 0);
+}
+
+TEST_F(WindowLevel, DocumentPreferencesAndTheSecondWindow)
+{
+    auto d8 = hosttable<xtdocsvc<8>>(8, xtif_document);
+    auto d6 = hosttable<xtdocsvc<6>>(6, xtif_document);
+    host::document& a = host::newdocument();
+    host::document& b = host::newdocument();
+    int32 v = 9;
+    EXPECT_EQ(d8.getdocpref(a.ref, &v), 0);
+    EXPECT_EQ(v, 0) << "a new document's preference";
+    EXPECT_EQ(d8.setdocpref(a.ref, 3), 0);
+    EXPECT_EQ(d6.setdocpref(b.ref, -1), 0);
+    EXPECT_EQ(d6.getdocpref(a.ref, &v), 0);
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(host::docpref(b.ref), -1);
+    EXPECT_EQ(d8.setdocpref(b.ref + 5, 1), -43);
+    EXPECT_EQ(d8.getdocpref(b.ref + 5, &v), -43);
+    EXPECT_EQ(d8.getdocpref(a.ref, nullptr), -43);
+    EXPECT_EQ(host::docprefsets(), (std::vector<int32_t>{3, -1}));
+    // face 6 has one second window, kept across resets
+    EXPECT_EQ(d8.secondwindow, nullptr);
+    EXPECT_EQ(hosttable<xtdocsvc<7>>(7, xtif_document).secondwindow, nullptr);
+    xtwindow second = d6.secondwindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, d6.mainwindow());
+    host::reset();
+    EXPECT_EQ(d6.secondwindow(), second);
+    EXPECT_TRUE(host::docprefsets().empty());
 }
 
 TEST_F(WindowLevel, CaretAndSelectionDisplay)
