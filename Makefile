@@ -1,12 +1,13 @@
 # Morvit: `make` builds everything into build/, `make test` builds and runs
-# every test of every host build. `make deps` installs what is missing.
+# every test of every host build, `make demo` runs the example catalogue
+# through the command line. `make deps` installs what is missing.
 
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKEFLAGS ?=
 PACKAGES  := cmake g++ libicu-dev nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev
 
-.PHONY: all test deps asan clean
+.PHONY: all test demo deps asan clean
 
 all: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -16,6 +17,11 @@ $(BUILD)/Makefile:
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The example catalogue: a prototype run over a comma-delimited file, the
+# story printed on standard output.
+demo: all
+	$(BUILD)/morvit-host import --prototype examples/catalogue.txt --data examples/catalogue.csv --print
 
 # One sanitizer build (ASan + UBSan) of the host-8 tests.
 asan: deps

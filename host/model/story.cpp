@@ -149,13 +149,15 @@ void unitbuffer::reserve(int32 n)
         cap = INT32_MAX;
     if (cap < used + n)
         throw std::bad_alloc();
-    std::unique_ptr<char16_t[]> b(new char16_t[size_t(cap)]);
+    void* grown = std::realloc(buf_.get(), size_t(cap) * sizeof(char16_t));
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    (void)buf_.release();
+    buf_.reset(static_cast<char16_t*>(grown));
+    /* the text after the gap moves to the end of the larger block */
     int32 tail = cap_ - ge_;
-    if (gs_ > 0)
-        std::memcpy(b.get(), buf_.get(), size_t(gs_) * sizeof(char16_t));
     if (tail > 0)
-        std::memcpy(b.get() + cap - tail, buf_.get() + ge_, size_t(tail) * sizeof(char16_t));
-    buf_ = std::move(b);
+        std::memmove(buf_.get() + cap - tail, buf_.get() + ge_, size_t(tail) * sizeof(char16_t));
     cap_ = int32(cap);
     ge_ = cap_ - tail;
 }

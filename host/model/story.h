@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,7 +76,12 @@ public:
 
 private:
     void movegap(int32 pos);
-    std::unique_ptr<char16_t[]> buf_;
+    struct freer {
+        void operator()(char16_t* p) const { std::free(p); }
+    };
+    /* malloc'd, so that growing can extend the block in place (a long
+     * story then never needs its old and its new block at once) */
+    std::unique_ptr<char16_t[], freer> buf_;
     int32 cap_ = 0;
     int32 gs_ = 0, ge_ = 0;
 };

@@ -87,8 +87,6 @@ int32 docprefget(int32* value /* OUT */);
 void docprefset(int32 value);
 /* 0: the current box's story, when that box is a text box. */
 void hidestoryselection(xtstoryref story);
-/* Ticks (1/60 s) from the Windows tick count. */
-uint32 tickcount60(void);
 /* A mark of now (the Windows tick count, in milliseconds), and the ticks
  * since a mark, right across a wrap of the count. */
 uint32 tickmark(void);

@@ -82,11 +82,6 @@ uint32 ticksince(uint32 mark)
     return uint32(uint64_t(ms) * 3 / 50);
 }
 
-uint32 tickcount60(void)
-{
-    return uint32(uint64_t(GetTickCount()) * 3 / 50);
-}
-
 /* ---- host and Windows helpers ---- */
 
 void pumpmessages(void)
