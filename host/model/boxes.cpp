@@ -285,6 +285,23 @@ bool chainboxes(box& first, box& second)
     return true;
 }
 
+box* chainhead(box& b)
+{
+    box* first = &b;
+    for (int32 k = 0; first->prev != 0 && k < kmaxchainwalk; ++k) {
+        box* before = findbox(first->prev);
+        if (before == nullptr)
+            break;
+        first = before;
+    }
+    return first;
+}
+
+const box* chainhead(const box& b)
+{
+    return chainhead(const_cast<box&>(b));
+}
+
 bool setboxdatablock(box& b, std::vector<uint8_t> block)
 {
     if (!block.empty() && block.size() != size_t(kboxdatasize))

@@ -146,6 +146,12 @@ box* anchoredat(xtstoryref s, int32 pos);
  * empty story): second shows first's story from then on. False when that
  * cannot be. */
 bool chainboxes(box& first, box& second);
+/* Boxes a walk along a chain follows at most (a document file holds at
+ * most 200000 boxes). */
+constexpr int32 kmaxchainwalk = 200000;
+/* The first box of b's chain (b itself when nothing comes before it). */
+box* chainhead(box& b);
+const box* chainhead(const box& b);
 /* The per-box data block of 36 bytes (empty: none); false for another size. */
 bool setboxdatablock(box& b, std::vector<uint8_t> block);
 /* Face 6's per-box data: the box's own data 0x4B425158 (the first

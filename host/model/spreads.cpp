@@ -41,13 +41,7 @@ box* boxcontainer(const box& b)
     if (b.anchoredin == 0 || !stillanchored(b))
         return nullptr;
     box* in = storyowner(b.anchoredin);
-    for (int32 k = 0; in != nullptr && in->prev != 0 && k < kmaxcontainers; ++k) {
-        box* before = findbox(in->prev);
-        if (before == nullptr)
-            break;
-        in = before;
-    }
-    return in;
+    return in != nullptr ? chainhead(*in) : nullptr;
 }
 
 bool placeof(const box& b, boxplace* out)

@@ -2,8 +2,9 @@
  * which the stand-in knows the cut (204): the current story's selection
  * goes to the clipboard as Unicode text and is removed; the copy (205),
  * which leaves the text where it is; and the quit (203), which it records.
- * The update bracket counts its depth and its brackets. And the optional view-update service (xtviewsvc, faces
- * 8 and 7 while a test switches it on), which records its calls. */
+ * The update bracket counts its depth and its brackets. And the optional
+ * view-update service (xtviewsvc, faces 8 and 7 while a test switches it
+ * on), which records its calls. */
 #include <climits>
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,7 @@
 /* Error reporting and the cursor (xterrsvc): reported errors go to a log
- * tests read, then to the observer when one is set; the cursor is the one last set; the text caret shows until
- * it is hidden. One table serves all faces. */
+ * tests read, then to the observer when one is set; the cursor is the one
+ * last set; the text caret shows until it is hidden. One table serves all
+ * faces. */
 #include <cstring>
 #include <memory>
 

@@ -4,7 +4,6 @@
  * path of the file service is; a file that is not there still gets its
  * filespec, so that opening it fails with -43 as the user would see. */
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "host/services/paths.h"
@@ -32,10 +31,15 @@ filerefstate frs;
 
 }  // namespace
 
-/* The filespec of a chosen path (Windows or Linux). */
+/* The filespec of a chosen path (Windows or Linux). A path holding a NUL
+ * has none (-37): the name would end there and name another file. */
 static chosenfile chosenof(const std::string& path)
 {
     chosenfile c{};
+    if (path.find('\0') != std::string::npos) {
+        c.code = -37;
+        return c;
+    }
     std::string lp = winlinuxpath(path);
     if (lp.empty()) {
         c.code = -43;

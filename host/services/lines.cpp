@@ -12,21 +12,11 @@
 
 namespace host {
 
-/* Boxes walked along a chain at most (a document has at most 200000). */
-constexpr int32 kmaxchain = 200000;
-
 /* Whether a test set overflow on any box of b's chain. */
 static bool chainoverflows(const box& b)
 {
-    const box* first = &b;
-    for (int32 k = 0; first->prev != 0 && k < kmaxchain; ++k) {
-        const box* p = findbox(first->prev);
-        if (p == nullptr)
-            break;
-        first = p;
-    }
-    const box* x = first;
-    for (int32 k = 0; x != nullptr && k < kmaxchain; ++k) {
+    const box* x = chainhead(b);
+    for (int32 k = 0; x != nullptr && k < kmaxchainwalk; ++k) {
         if (x->overflow)
             return true;
         x = x->next != 0 ? findbox(x->next) : nullptr;

@@ -4,8 +4,8 @@
  * deletion, reading, one character attribute by code, paragraph
  * attributes and tabs over ranges, the display update, run kinds and the
  * story's box; then the story's style runs and what stands at the
- * selection, for reading a story run by run; last a box's line records. Positions are clamped to the
- * story where the entry says so.
+ * selection, for reading a story run by run; last a box's line records.
+ * Positions are clamped to the story where the entry says so.
  * Face 6 counts positions in bytes, which are the host's units one for
  * one (a unit without a Windows Latin byte reads as '?'). */
 #include <algorithm>

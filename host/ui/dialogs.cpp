@@ -391,9 +391,12 @@ static void canceldialog(dialog* d, const char* why)
     closewith(d, dlgmsg_cancelled, why, false);
 }
 
+/* The dialog by its number among the plug-in's own ids, as scripts name it. */
 static std::string describe(const dialog* d, int32 number)
 {
-    return "dialog " + std::to_string(d->id) + " item " + std::to_string(number);
+    int32 base = ownidbase();
+    int32 n = base >= 0 && d->id >= base ? d->id - base : d->id;
+    return "dialog " + std::to_string(n) + " item " + std::to_string(number);
 }
 
 /* A click on the item as the user makes it. */
@@ -484,7 +487,8 @@ static bool takestep(dialog* d, const dialogstep& s)
     case dialogstep::cancel: canceldialog(d, "cancelled"); break;
     case dialogstep::expecttext:
         if (i->text != s.text)
-            problem(describe(d, s.item) + ": the text differs from the expected one");
+            problem(describe(d, s.item) + ": the text is \"" + winutf16toutf8(i->text) +
+                    "\", expected \"" + winutf16toutf8(s.text) + "\"");
         break;
     case dialogstep::expectvalue:
         if (valueof(*i) != s.value)

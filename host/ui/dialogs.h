@@ -46,11 +46,12 @@ int32 dialogpress(xtdlgitem item);
 void dialognote(int32 id, const char* what);
 
 /* The open-file dialog (filedialog.cpp): noted among the runs with its
- * title (UTF-8), the own dialog of its options pane (-1 none) and the
- * file types offered; that own dialog's callback (when one is registered)
- * is sent message 0, dialog opened. Then the next plan answers: 0 with
- * the paths chosen, -128 cancelled, or the failure's code (a plan without
- * a code fails with -36); without a plan -128, noted "unanswered" (id -1). */
+ * title (UTF-8), the own dialog of its options pane (0 none, -1 no
+ * options) and the file types offered; that own dialog's callback (when
+ * one is registered) is sent message 0, dialog opened. Then the next plan
+ * answers: 0 with the paths chosen, -128 cancelled, or the failure's code
+ * (a plan without a code fails with -36); without a plan -128, noted
+ * "unanswered" (id -1). */
 int32 dialogopenfile(std::string title, int32 panel, std::vector<uint32> types,
                      std::vector<std::string>* chosen);
 void filedialogsreset();

@@ -36,6 +36,8 @@ std::string dofile(runner&, const line& l)
         for (const std::u16string& p : paths) {
             if (p.empty())
                 return "a file's path is empty";
+            if (p.find(u'\0') != std::u16string::npos)
+                return "a file's path holds a NUL";
             a.files.push_back(winutf16toutf8(p));
         }
     }
@@ -124,7 +126,7 @@ std::string dochainbox(runner&, const line& l)
     if (b->kind != boxkind_text || b->story == 0 || b->cellkind != 0 || b->intable != 0)
         return "the current box is no text box with a story of its own chain";
     box* last = b;
-    for (size_t k = 0; last->next != 0 && k < 200000; ++k) {
+    for (size_t k = 0; last->next != 0 && k < size_t(kmaxchainwalk); ++k) {
         box* n = findbox(last->next);
         if (n == nullptr)
             break;

@@ -143,7 +143,8 @@ struct fileanswer {
 };
 void planfiledialog(fileanswer answer);
 /* The open-file dialogs run since the reset: title (UTF-8), the options
- * pane's own dialog (-1 none) and the file types offered (extension codes). */
+ * pane's own dialog (0 none; -1 when no options were given) and the file
+ * types offered (extension codes). */
 struct filedialogrun {
     std::string title;
     int32 panel;
@@ -156,7 +157,7 @@ const std::vector<filedialogrun>& filedialogs();
  * takes it); an empty function removes it. The host application draws its
  * progress line from here. */
 void setpumpobserver(std::function<void()> observer);
-/* Texts static items showed, oldest first (the latest 10000). */
+/* Texts static items showed, oldest first (at least the latest 10000). */
 struct showntext {
     int32 id, item;
     std::u16string text;

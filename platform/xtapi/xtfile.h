@@ -76,7 +76,8 @@ struct xtfilecommon {
     int32 (*openfiledialog)(const char* title, const xtfiledlgopts* opts, const void* types,
                             xtfileref r);
     /* The number of files the reference holds, and the filespec of one
-     * (from 0); 0, or -43. */
+     * (from 0); 0, -43 for no such file, -37 when the chosen path makes
+     * no filespec. */
     int32 (*chosencount)(xtfileref r, int32* out);
     int32 (*chosenspec)(xtfileref r, int32 index, filespec* out);
 };

@@ -1,7 +1,8 @@
-/* The commands and dialogs the menu leads to, as the shell calls them. The
- * preferences, header/footer, story-name, query and About dialogs and the placeholder picture's file handlers have their own
- * modules; until each is in place its entry point here does nothing and
- * answers as it would when nothing happens. */
+/* The commands and dialogs the menu and the import run lead to, as the
+ * shell calls them. The preferences, header/footer, story-name, query and
+ * About dialogs, the import options pane and the placeholder picture's file
+ * handlers have their own modules; until each is in place its entry point
+ * here does nothing and answers as it would when nothing happens. */
 #include "shell/import.h"
 #include "shell/shell.h"
 

@@ -30,14 +30,11 @@ enum : int32 {
 constexpr int32 progressresid = 21100;
 constexpr int32 statustextcap = 128;   /* bytes of each status text, with the NUL */
 
-/* Modifier bits of winmodifierkeys. */
-enum : uint16 { mod_shift = 4, mod_ctrl = 8, mod_alt = 0x20 };
-
 /* The import-control state, alive while the plug-in is active. The source
  * kind and the data file are importsrc's (executor/settings.h). */
 struct importstate {
     int32 runstate;          /* run_... */
-    uint16 modifiers;        /* held at the import command */
+    uint16 modifiers;        /* held at the import command (winmodifierkeys) */
     int16 dumprequest;       /* 1: Import from File with Ctrl and Alt held */
     xtboxref target;         /* first box of the current box's chain */
     xtstoryref targettext;
@@ -69,8 +66,9 @@ void importrun(bool dump);
 xtboxref findmarkedbox(uint32 id, xthandle record);
 /* 0 copied, -1 no candidate, -2 more than one. */
 int32 pasteboardcopy(void);
-/* The first box of the chain the box belongs to. */
+/* The first and the last box of the chain the box belongs to. */
 xtboxref chainfirst(xtboxref box);
+xtboxref chainlast(xtboxref box);
 
 /* ---- the run (importrun.cpp) ---- */
 

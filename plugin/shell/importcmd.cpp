@@ -29,15 +29,26 @@ constexpr int32 namerecordsize = 70;
  * a loop and stops. */
 constexpr int32 chainstepmax = 1 << 20;
 
-xtboxref chainfirst(xtboxref box)
+/* The box at the end of the chain in one direction. */
+static xtboxref chainend(xtboxref box, xtboxref (*step)(xtboxref))
 {
     for (int32 n = 0; box != 0 && n < chainstepmax; n++) {
-        xtboxref prev = xt.box.chainprev(box);
-        if (prev == 0)
+        xtboxref other = step(box);
+        if (other == 0 || other == box)
             break;
-        box = prev;
+        box = other;
     }
     return box;
+}
+
+xtboxref chainfirst(xtboxref box)
+{
+    return chainend(box, xt.box.chainprev);
+}
+
+xtboxref chainlast(xtboxref box)
+{
+    return chainend(box, xt.box.chainnext);
 }
 
 /* Whether box lies in the chain that starts at first. */
@@ -137,7 +148,8 @@ void importcommand(int16 kind)
     imp.dumprequest = 0;
     importsrc.kind = source_none;
     imp.modifiers = uint16(winmodifierkeys());
-    if (kind == source_file && (imp.modifiers & (mod_ctrl | mod_alt)) == (mod_ctrl | mod_alt))
+    constexpr uint16 dumpkeys = modkey_ctrl | modkey_alt;
+    if (kind == source_file && (imp.modifiers & dumpkeys) == dumpkeys)
         imp.dumprequest = 1;
 
     if (kind == source_pasteboard) {

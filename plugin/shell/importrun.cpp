@@ -159,12 +159,7 @@ void hidestoryselection(xtstoryref story)
  * that carries one of the three marks answers. */
 bool chainoverflowed(xtboxref box)
 {
-    for (int32 n = 0; box != 0 && n < (1 << 20); n++) {
-        xtboxref next = xt.box.chainnext(box);
-        if (next == 0)
-            break;
-        box = next;
-    }
+    box = chainlast(box);
     if (box == 0)
         return false;
     xthandle lines = 0;
@@ -418,9 +413,11 @@ static void recordloop(runparts* r)
               xs.picpos, importrecordcb, &r->reader, (xs.options & xsopt_ignoremissing) ? 1 : 0,
               (xs.options & xsopt_styled) ? 1 : 0, maxvarlen());
 
+    /* The preference is changed only when it can be put back as it was. */
     int32 savedpref = 0;
-    docprefget(&savedpref);
-    docprefset(1);
+    bool prefsaved = docprefget(&savedpref) == 0;
+    if (prefsaved)
+        docprefset(1);
     bool hidden = xs.viewmode == viewmode_noredraw;
     if (hidden)
         docviewhide();
@@ -455,7 +452,8 @@ static void recordloop(runparts* r)
     importrefresh();
     if (hidden)
         docviewshow();
-    docprefset(savedpref);
+    if (prefsaved)
+        docprefset(savedpref);
     overflowreports();
 }
 
@@ -513,7 +511,7 @@ static void runafterinit(runparts* r, bool dump)
     xt.mem.disposehandle(r->clip);
     r->clip = 0;
     importterm();
-    importsummary(word, imp.imported > 1, (imp.modifiers & mod_ctrl) != 0);
+    importsummary(word, imp.imported > 1, (imp.modifiers & modkey_ctrl) != 0);
     finalwait();
 }
 

@@ -9,8 +9,7 @@
 #include "foundation/owndata.h"
 #include "foundation/winservices.h"
 #include "shell/dllmain.h"
-
-constexpr int32 kchainmax = 1 << 20;       /* boxes walked in one chain at most */
+#include "shell/import.h"
 
 /* Own data of the current text box's story is read through the box's first
  * holder; the second holder is the box's own, where older documents may
@@ -110,18 +109,6 @@ void docmasterview(bool* flag)
               xt.doc.listshowsmasters(pages, &yes) == 0;
 #endif
     *flag = ok && yes != 0;
-}
-
-/* The first box of the box's chain. */
-static xtboxref chainfirst(xtboxref box)
-{
-    for (int32 n = 0; n < kchainmax; n++) {
-        xtboxref prev = xt.box.chainprev(box);
-        if (prev == 0 || prev == box)
-            break;
-        box = prev;
-    }
-    return box;
 }
 
 /* chainboxflag: false too when the host gives no copy of the record. */

@@ -174,6 +174,28 @@ TEST_F(FileDialog, TitlesTypesAndBadInput)
     EXPECT_EQ(host::ui::dialoglog().back().what, "unanswered");
 }
 
+TEST_F(FileDialog, PathHoldingANulNamesNoFile)
+{
+    // "Records.txt" then a NUL: the name must not end at the NUL and so
+    // name the file that is there
+    xtfilesvc<8> f = hosttable<xtfilesvc<8>>(8, xtif_file);
+    xtfileref r = 0;
+    ASSERT_EQ(f.newfileref(&r), 0);
+    std::string cut = tmp.at("Data/Records.txt") + std::string(1, '\0') + "x";
+    host::ui::planfiledialog({fileanswer::choose, {cut, "C:\\Data\\Records.txt"}});
+    ASSERT_EQ(f.openfiledialog("t", nullptr, nullptr, r), 0);
+    int32 n = 0;
+    ASSERT_EQ(f.chosencount(r, &n), 0);
+    ASSERT_EQ(n, 2);
+    filespec fs{};
+    EXPECT_EQ(f.chosenspec(r, 0, &fs), -37);
+    ASSERT_EQ(f.chosenspec(r, 1, &fs), 0) << "the files after it keep theirs";
+    int16 ref = 0;
+    EXPECT_EQ(f.openspec(&fs, fileperm_read, &ref), 0);
+    f.close(ref);
+    f.releasefileref(r);
+}
+
 TEST_F(FileDialog, OptionsPaneHearsTheDialogOpen)
 {
     host::ui::reset();

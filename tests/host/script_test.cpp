@@ -82,6 +82,7 @@ TEST_F(Script, ErrorsNameTheLine)
         {"file \"a\" none", "line 1: expected: file \"path\" ..."},
         {"file fail 0", "line 1: expected: file \"path\" ..."},
         {"file \"\"", "line 1: a file's path is empty"},
+        {"file \"/x/a.txt\" \"/x/a\\u0000b\"", "line 1: a file's path holds a NUL"},
         {"place 1", "line 1: no current box"},
         {"textbox \"a\"\nplace 2", "line 2: no page 2: the document has 1"},
         {"textbox \"a\"\nplace pasteboard 2", "line 2: no spread 2: the document has 1"},

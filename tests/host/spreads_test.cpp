@@ -112,6 +112,24 @@ TEST_F(Spreads, PageInformationOfPageBoxesPasteboardBoxesAndContainers)
     EXPECT_EQ(svc.pageinfo(p[1], nullptr), -43);
 }
 
+TEST_F(Spreads, AnchoredBoxLiesWithTheFirstBoxOfALongChain)
+{
+    // boxes made first and chained last: the story's first box is the
+    // newest, more than a thousand links back from the oldest
+    constexpr int kboxes = 1500;
+    std::vector<xtboxref> made;
+    for (int k = 0; k < kboxes; ++k)
+        made.push_back(host::newtextbox(d->ref, u""));
+    for (int k = kboxes - 1; k > 0; --k)
+        ASSERT_TRUE(host::chainafter(made[size_t(k)], made[size_t(k) - 1]));
+    xtboxref head = made.back();
+    for (xtboxref b : made)
+        ASSERT_TRUE(host::placebox(b, b == head ? 4 : 2));
+    xtboxref anchored = host::newpicturebox(d->ref);
+    ASSERT_EQ(host::anchorboxat(anchored, host::findbox(head)->story, 0), 0);
+    EXPECT_EQ(info(anchored), (std::vector<int>{4, 0, 0, 4, 0}));
+}
+
 TEST_F(Spreads, PasteboardBoxesLieBesideASpreadOfTheDocument)
 {
     xtboxref b = host::newtextbox(d->ref, u"x");

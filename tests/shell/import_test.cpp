@@ -12,6 +12,7 @@
 #include "executor/settings.h"
 #include "foundation/messages.h"
 #include "foundation/owndata.h"
+#include "foundation/winservices.h"
 #include "host/host.h"
 #include "shell/import.h"
 #include "shelltest.h"
@@ -152,6 +153,64 @@ TEST_F(ImportTest, ImportsTheClipboardsText)
     EXPECT_EQ(cliptext(), data); // the clipboard keeps its text
 }
 
+// The record loop runs with the document preference at 1 and puts it back
+// afterwards; a preference that cannot be read is not touched at all, so
+// the document never ends with a value it did not have.
+TEST_F(ImportTest, TheDocumentPreferenceIsPutBackOrLeftAlone)
+{
+    static int32 (*real)(xtdocref, int32*);
+    real = xt.doc.getdocpref;
+    for (bool readable : {true, false}) {
+        SCOPED_TRACE(readable);
+        doc = &host::newdocument();
+        doc->pref = 7;
+        xtboxref a = textbox(u"\u00ABa\u00BB;");
+        host::setcurbox(a);
+        const char16_t data[] = u"x\r\ny\r\n";
+        ASSERT_EQ(winputscrap(int32(sizeof data - 2), scrap_utxt, data), 0);
+        std::vector<int32_t> sets = host::docprefsets();
+        if (!readable)
+            xt.doc.getdocpref = [](xtdocref, int32*) { return int32(xtnomem); };
+        importcommand(2);
+        xt.doc.getdocpref = real;
+        EXPECT_EQ(storytext(a), u"x;y;");
+        EXPECT_EQ(doc->pref, 7);
+        if (readable) {
+            sets.push_back(1);
+            sets.push_back(7);
+        }
+        EXPECT_EQ(host::docprefsets(), sets);
+    }
+}
+
+#if MORVIT_HOST == 6
+// The host-6 build also keeps the host's second window from redrawing
+// during the record loop, and redraws it once afterwards.
+TEST_F(ImportTest, TheSecondWindowDoesNotRedrawDuringTheLoop)
+{
+    HWND second = xt.doc.secondwindow();
+    ASSERT_NE(second, nullptr);
+    winforgetredraws();
+    xtboxref a = textbox(u"\u00ABa\u00BB;");
+    host::setcurbox(a);
+    const char16_t data[] = u"x\r\ny\r\nz\r\n";
+    ASSERT_EQ(winputscrap(int32(sizeof data - 2), scrap_utxt, data), 0);
+    std::vector<bool> offinloop;
+    host::ui::setpumpobserver([&] {
+        if (imp.runstate == run_importing)
+            offinloop.push_back(winredrawof(second).off);
+    });
+    importcommand(2);
+    host::ui::setpumpobserver({});
+    EXPECT_EQ(storytext(a), u"x;y;z;");
+    EXPECT_EQ(offinloop, std::vector<bool>(offinloop.size(), true));
+    EXPECT_FALSE(offinloop.empty());
+    EXPECT_FALSE(winredrawof(second).off);
+    EXPECT_EQ(winredrawof(second).redraws, 1);
+    EXPECT_EQ(winredrawof(second).lastflags, UINT(RDW_INVALIDATE));
+}
+#endif
+
 // Import from File without an `open` statement asks the open-file dialog:
 // only a cancel, or a choice of other than one file, is a cancel; a dialog
 // that fails is reported and fails the run.
@@ -255,10 +314,10 @@ TEST_F(ImportTest, CtrlAndAltAtImportFromFileAskForTheDump)
         int16 dump;
     };
     const Case cases[] = {
-        {{VK_CONTROL, VK_MENU}, 1, mod_ctrl | mod_alt, 1},
-        {{VK_CONTROL}, 1, mod_ctrl, 0},
-        {{VK_MENU, VK_SHIFT}, 1, mod_alt | mod_shift, 0},
-        {{VK_CONTROL, VK_MENU}, 3, mod_ctrl | mod_alt, 0},
+        {{VK_CONTROL, VK_MENU}, 1, modkey_ctrl | modkey_alt, 1},
+        {{VK_CONTROL}, 1, modkey_ctrl, 0},
+        {{VK_MENU, VK_SHIFT}, 1, modkey_alt | modkey_shift, 0},
+        {{VK_CONTROL, VK_MENU}, 3, modkey_ctrl | modkey_alt, 0},
     };
     xtboxref a = textbox(u"Alpha beta");
     for (const Case& c : cases) {
