@@ -16,18 +16,31 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+/* The file's bytes and their UTF-16 units (a byte-order mark at the start
+ * is no text of the file's); false with *why set when the file cannot be
+ * read or is not UTF-8. */
+static bool readutf8(const std::string& path, std::string* bytes, std::u16string* units,
+                     std::string* why)
+{
+    if (!readfile(path, bytes, why))
+        return false;
+    if (!utf8tounits(*bytes, units)) {
+        *why = path + " is not UTF-8 text";
+        return false;
+    }
+    if (!units->empty() && (*units)[0] == u'\uFEFF')
+        units->erase(0, 1);
+    return true;
+}
+
 /* The prototype file's text as a story: UTF-8, each line end (CRLF or LF)
  * one paragraph return. */
 static bool prototypetext(const std::string& path, std::u16string* out, std::string* why)
 {
     std::string bytes;
-    if (!readfile(path, &bytes, why))
-        return false;
     std::u16string units;
-    if (!utf8tounits(bytes, &units)) {
-        *why = path + " is not UTF-8 text";
+    if (!readutf8(path, &bytes, &units, why))
         return false;
-    }
     out->clear();
     out->reserve(units.size());
     for (size_t i = 0; i < units.size(); i++) {
@@ -70,13 +83,9 @@ static std::string scripttext(std::string_view utf8)
 static bool putonclipboard(const session& s, const std::string& path, std::string* why)
 {
     std::string bytes;
-    if (!readfile(path, &bytes, why))
-        return false;
     std::u16string units;
-    if (!utf8tounits(bytes, &units)) {
-        *why = path + " is not UTF-8 text";
+    if (!readutf8(path, &bytes, &units, why))
         return false;
-    }
     std::string failed =
         host::ui::runscript("clipboard " + scripttext(bytes), {s.face(), s.export_()});
     if (!failed.empty()) {
@@ -163,7 +172,7 @@ int importcommand(const commonoptions& common, const importoptions& o)
             s.message("morvit-host: the document is gone; nothing saved");
             failed = true;
         } else if (!host::save(*d, o.save, &error)) {
-            s.message("morvit-host: cannot save " + o.save + ": " + oneline(error));
+            s.message("morvit-host: cannot save " + o.save + ": " + error);
             failed = true;
         }
     }

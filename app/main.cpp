@@ -1,6 +1,10 @@
 /* morvit-host: the stand-in host as a command line. It runs an import on
  * a fresh document holding a prototype, or on a document file, or runs a
  * script of the host's script language. */
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -8,8 +12,31 @@
 
 #include "app/commands.h"
 
+/* A standard descriptor the caller left closed is opened on /dev/null, so
+ * that no file the run opens (the preferences file) takes its number and
+ * gets the story or the messages written into it. Standard output is
+ * opened for reading only: printing to it then fails and is reported. */
+static bool reservestandardfds()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int got = open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+        if (got < 0)
+            return false;
+        if (got != fd) {
+            dup2(got, fd);
+            close(got);
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
+    if (!reservestandardfds())
+        return app::setuperror("cannot open /dev/null for a closed standard descriptor");
+
     CLI::App cli{"The Morvit host: runs imports and scripts with the Morvit plug-in.",
                  "morvit-host"};
     cli.fallthrough();

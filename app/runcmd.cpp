@@ -1,9 +1,7 @@
 /* The run command: a script drives the host from its first line, with the
  * plug-in's export at hand for its "activate". */
-#include <filesystem>
-#include <fstream>
-
 #include "app/commands.h"
+#include "app/texts.h"
 #include "host/docfile/docfile.h"
 #include "host/host.h"
 #include "host/ui/script.h"
@@ -12,11 +10,13 @@ namespace app {
 
 int runcommand(const commonoptions& common, const std::string& script, const std::string& doc)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(script, ec) || !std::ifstream(script, std::ios::binary))
-        return setuperror("cannot read " + script);
+    /* read first, so that a script that cannot be read is a set-up error
+     * (and a pipe can give the script) */
+    std::string text, why;
+    if (!readfile(script, &text, &why))
+        return setuperror(why);
     session s;
-    std::string why = s.open(common, pumpmode::script);
+    why = s.open(common, pumpmode::script);
     if (!why.empty())
         return setuperror(why);
     if (!doc.empty()) {
@@ -24,7 +24,7 @@ int runcommand(const commonoptions& common, const std::string& script, const std
         if (loaded.doc == nullptr)
             return setuperror("cannot load " + doc + ": " + loaded.error);
     }
-    why = host::ui::runscriptfile(script, {s.face(), s.export_()});
+    why = host::ui::runscript(text, {s.face(), s.export_()});
     if (host::quitrequested() && host::ui::activeface() != 0)
         host::ui::quit();
     s.close();

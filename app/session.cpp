@@ -98,11 +98,11 @@ std::string session::open(const commonoptions& o, pumpmode mode)
     alerts_ = errors_ = 0;
     winsetalertobserver([this](const winalert& a) {
         alerts_++;
-        message("Morvit Error Alert: " + oneline(latintoutf8(a.text)));
+        message("Morvit Error Alert: " + latintoutf8(a.text));
     });
     host::seterrorobserver([this](const host::reportederror& e) {
         errors_++;
-        message("Host error " + std::to_string(e.code) + ": " + oneline(latintoutf8(e.what)));
+        message("Host error " + std::to_string(e.code) + ": " + latintoutf8(e.what));
     });
     host::ui::setpumpobserver([this] { pumped(); });
     interrupted = 0;
@@ -131,7 +131,7 @@ void session::clearprogress()
 void session::message(const std::string& text)
 {
     line_.clear();
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", oneline(text).c_str());
     std::fflush(stderr);
 }
 

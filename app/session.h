@@ -43,14 +43,11 @@ public:
     int face() const { return face_; }
     host::ui::activatefn export_() const { return fn_; }
 
-    /* A line of the application's own on standard error (the progress
-     * line is taken off first). */
+    /* The text as one line on standard error (the progress line is taken
+     * off first). */
     void message(const std::string& text);
     /* Takes the progress line off the terminal before other output. */
     void clearprogress();
-    /* Alerts and host error reports written since open. */
-    int alerts() const { return alerts_; }
-    int errors() const { return errors_; }
 
     /* The last text the progress dialog's status item showed, as UTF-8;
      * nothing when the dialog never showed one. */

@@ -2,9 +2,10 @@
  * Windows Latin and UTF-16 work; ICU checks and converts UTF-8. */
 #include "app/texts.h"
 
+#include <cerrno>
 #include <climits>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
 
 #include <unicode/ustring.h>
 
@@ -15,18 +16,25 @@ namespace app {
 
 bool readfile(const std::string& path, std::string* out, std::string* why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *why = "cannot read " + path;
+    /* a read error fails the whole read: a folder opens but cannot be read */
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        *why = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        *why = "cannot read " + path;
+    out->clear();
+    char buf[1 << 16];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out->append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    int error = errno;
+    std::fclose(f);
+    if (failed) {
+        out->clear();
+        *why = "cannot read " + path + ": " + std::strerror(error);
         return false;
     }
-    *out = std::move(all).str();
     return true;
 }
 
@@ -70,10 +78,19 @@ std::string oneline(std::string_view text)
     std::string s;
     s.reserve(text.size());
     for (size_t i = 0; i < text.size(); i++) {
-        char c = text[i];
+        unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;
-        s += c == '\r' || c == '\n' ? ' ' : c;
+        /* a C1 control, U+0080 to U+009F, is C2 80 to C2 9F in UTF-8 */
+        bool c1 = c == 0xC2 && i + 1 < text.size() &&
+                  static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                  static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c1)
+            i++;
+        if (c1 || (c < 0x20 && c != '\t') || c == 0x7F)
+            s += ' ';
+        else
+            s += char(c);
     }
     return s;
 }

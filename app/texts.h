@@ -17,7 +17,9 @@ bool utf8tounits(std::string_view bytes, std::u16string* out);
 std::string latintoutf8(std::string_view bytes);
 /* UTF-8 of UTF-16 units (a lone surrogate becomes U+FFFD). */
 std::string unitstoutf8(std::u16string_view units);
-/* The text with each line break (CR, LF or CRLF) replaced by a blank. */
+/* The text fit for one line of a terminal: each line break (CR, LF or
+ * CRLF) and each other control character but tab (C0, DEL, C1: a cursor
+ * move or an escape sequence) replaced by a blank. */
 std::string oneline(std::string_view text);
 
 }  // namespace app

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "benchrecords.h"
+
 extern char** environ;
 
 namespace {
@@ -39,22 +41,10 @@ const char prototype[] =
 
 bool writedata(const fs::path& path, long records)
 {
-    static const char* const cities[] = {"Rome", "Oslo", "Lima", "Kyiv"};
     std::ofstream out(path, std::ios::binary);
     std::string data;
     for (long i = 1; i <= records; ++i) {
-        data += std::to_string(i);
-        data += ",Name ";
-        data += std::to_string(i % 977);
-        data += ',';
-        data += cities[i & 3];
-        data += ',';
-        data += std::to_string(i % 5000);
-        data += '.';
-        data += std::to_string(10 + i % 90);
-        data += ',';
-        data += std::to_string(i % 11);
-        data += '\n';
+        appendbenchrecord(data, i);
         if (data.size() > (1 << 20)) {
             out << data;
             data.clear();
@@ -67,7 +57,6 @@ bool writedata(const fs::path& path, long records)
 struct measured {
     int status = -1;
     double seconds = 0;
-    double cpuseconds = 0;
     long peakkb = 0;
     long lines = 0;
     std::string lastline;   // the closing line on standard error
@@ -111,8 +100,6 @@ measured runimport(const fs::path& dir, const fs::path& data, const std::string&
     rusage ru{};
     wait4(pid, &status, 0, &ru);
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.cpuseconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                   double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     m.peakkb = ru.ru_maxrss;
     {

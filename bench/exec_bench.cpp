@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "benchrecords.h"
 #include "executor/exec.h"
 #include "executor/settings.h"
 #include "foundation/arena.h"
@@ -35,23 +36,10 @@ const char16_t prototype[] =
 
 std::string makedata(int32 records)
 {
-    static const char* const cities[] = {"Rome", "Oslo", "Lima", "Kyiv"};
     std::string data;
     data.reserve(size_t(records) * 32);
-    for (int32 i = 1; i <= records; ++i) {
-        data += std::to_string(i);
-        data += ",Name ";
-        data += std::to_string(i % 977);
-        data += ',';
-        data += cities[i & 3];
-        data += ',';
-        data += std::to_string(i % 5000);
-        data += '.';
-        data += std::to_string(10 + i % 90);
-        data += ',';
-        data += std::to_string(i % 11);
-        data += '\n';
-    }
+    for (int32 i = 1; i <= records; ++i)
+        appendbenchrecord(data, i);
     return data;
 }
 

@@ -325,7 +325,7 @@ static int32 openfile(runparts* r)
     status(st_opening);
     int32 code = streamopenfile(&r->source, &importsrc.datafile, streammode_read, 0);
     if (code != 0) {
-        hosterror(code, importsrc.datafile.name);
+        hosterror(code, importsrc.datafile.name[0] != 0 ? importsrc.datafile.name : "data file");
         return go_close;
     }
     int32 length = 0;

@@ -5,6 +5,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +38,7 @@ struct outcome {
     int status = -1;     // the exit status; -1 when killed or timed out
     std::string out, err;
     bool timedout = false;
+    std::chrono::milliseconds elapsed{0};  // from the start to the end of its output
 };
 
 // The lines of a text (the last one without its newline).
@@ -46,22 +51,55 @@ std::vector<std::string> linesof(const std::string& text)
     return lines;
 }
 
-// Runs morvit-host with the arguments (and the variables set or replaced),
-// standard input empty; interrupted (SIGINT) once after interruptms when that
-// is not negative, killed after the timeout.
-outcome runapp(const std::vector<std::string>& args,
-               const std::vector<std::string>& setenv = {}, int interruptms = -1,
+// How runapp starts the program.
+struct launch {
+    std::vector<std::string> env;  // variables set or replaced
+    bool interrupt = false;        // one SIGINT as soon as the program catches it,
+    std::string interruptafter;    // and standard error holds this text
+    std::vector<int> closed;       // standard descriptors left closed (1, 2)
+    int terminalcolumns = 0;       // > 0: standard error is a terminal this wide
+};
+
+// Whether the process has a handler for the signal (its SigCgt mask).
+bool catches(pid_t pid, int sig)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("SigCgt:", 0) == 0)
+            return ((std::stoull(l.substr(7), nullptr, 16) >> (sig - 1)) & 1) != 0;
+    return false;
+}
+
+// Runs morvit-host with the arguments, standard input empty; killed after
+// the timeout.
+outcome runapp(const std::vector<std::string>& args, const launch& how = {},
                std::chrono::seconds timeout = std::chrono::seconds(60))
 {
     outcome r;
     int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    if (pipe2(out, O_CLOEXEC) != 0)
         return r;
+    if (how.terminalcolumns > 0) {
+        // err[0] the terminal's master side, err[1] the side the program writes to
+        err[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (err[0] < 0 || grantpt(err[0]) != 0 || unlockpt(err[0]) != 0)
+            return r;
+        err[1] = ::open(ptsname(err[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(how.terminalcolumns);
+        ws.ws_row = 24;
+        if (err[1] < 0 || ioctl(err[1], TIOCSWINSZ, &ws) != 0)
+            return r;
+    } else if (pipe2(err, O_CLOEXEC) != 0) {
+        return r;
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    for (int fd : how.closed)
+        posix_spawn_file_actions_addclose(&fa, fd);
 
     std::vector<std::string> argstore{MORVIT_APP};
     argstore.insert(argstore.end(), args.begin(), args.end());
@@ -74,17 +112,18 @@ outcome runapp(const std::vector<std::string>& args,
     for (char** e = environ; *e != nullptr; e++) {
         std::string v = *e;
         bool replaced = false;
-        for (const std::string& s : setenv)
+        for (const std::string& s : how.env)
             replaced |= v.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
         if (!replaced)
             envstore.push_back(v);
     }
-    envstore.insert(envstore.end(), setenv.begin(), setenv.end());
+    envstore.insert(envstore.end(), how.env.begin(), how.env.end());
     std::vector<char*> envp;
     for (std::string& e : envstore)
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, MORVIT_APP, &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
@@ -95,9 +134,8 @@ outcome runapp(const std::vector<std::string>& args,
         close(err[0]);
         return r;
     }
-    auto started = std::chrono::steady_clock::now();
     auto deadline = started + timeout;
-    auto interruptat = started + std::chrono::milliseconds(interruptms);
+    bool tointerrupt = how.interrupt;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&r.out, &r.err};
     int open = 2;
@@ -109,14 +147,13 @@ outcome runapp(const std::vector<std::string>& args,
             kill(pid, SIGKILL);
             break;
         }
-        if (interruptms >= 0) {
-            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-                interruptat - std::chrono::steady_clock::now());
-            if (wait.count() <= 0) {
+        // Not before its handler is in place: the signal would kill it.
+        if (tointerrupt) {
+            if (catches(pid, SIGINT) && r.err.find(how.interruptafter) != std::string::npos) {
                 kill(pid, SIGINT);
-                interruptms = -1;
+                tointerrupt = false;
             } else {
-                left = std::min(left, wait);
+                left = std::min(left, std::chrono::milliseconds(5));
             }
         }
         if (poll(fds, 2, int(left.count())) < 0)
@@ -135,6 +172,8 @@ outcome runapp(const std::vector<std::string>& args,
             }
         }
     }
+    r.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
     for (pollfd& f : fds)
         if (f.fd >= 0)
             close(f.fd);
@@ -177,11 +216,22 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
+    // An import that would run for minutes (many records, a long loop in
+    // each): only a Stop ends it.
+    std::vector<std::string> slowimport()
+    {
+        std::string seq;
+        for (int k = 1; k <= 100000; k++)
+            seq += std::to_string(k) + "\n";
+        std::string proto = file("slow.txt", "\u00ABfields name\u00BB\u00ABrepeat with idx = 1 "
+                                             "to 20000\u00BB\u00ABend repeat\u00BB\u00ABname\u00BB\n");
+        return {"import", "--prototype", proto, "--data", file("seq.csv", seq)};
+    }
     // morvit-host with this test's preferences folder.
-    outcome run(std::vector<std::string> args, int interruptms = -1)
+    outcome run(std::vector<std::string> args, const launch& how = {})
     {
         args.insert(args.end(), {"--prefs", (dir / "prefs").string()});
-        return runapp(args, {}, interruptms);
+        return runapp(args, how);
     }
 };
 
@@ -199,9 +249,12 @@ std::string lastline(const std::string& err)
 
 TEST_F(Cli, PrototypeAndDataPrintTheStoryOnEveryBuild)
 {
-    // LF and CRLF line ends make the same story.
-    const std::string protos[] = {kprototype, "\u00ABfields name, qty\u00BB\u00ABname\u00BB: "
-                                              "\u00ABqty\u00BB\r\n"};
+    // LF and CRLF line ends make the same story, and so does a byte-order
+    // mark at the start.
+    const std::string protos[] = {kprototype,
+                                  "\u00ABfields name, qty\u00BB\u00ABname\u00BB: "
+                                  "\u00ABqty\u00BB\r\n",
+                                  "\xEF\xBB\xBF" + kprototype};
     std::string data = file("data.csv", krecords);
     for (const std::string& h : hostbuilds()) {
         for (const std::string& p : protos) {
@@ -248,6 +301,9 @@ TEST_F(Cli, ExitStatusesAndTheClosingLine)
          {"import", "--prototype",
           file("open.txt", "\u00ABopen \"" + missing + "\"\u00BB" + kprototype)},
          1, "Failed.", "Host error -43: "},
+        {"a folder as the data file",
+         {"import", "--prototype", file("p3.txt", kprototype), "--data", dir.string()}, 1,
+         "Failed.", "Host error -37: data file"},
         {"no data chosen", {"import", "--doc", file("d.json", R"({"boxes":[{"text":"x"}]})")}, 2,
          "Cancelled.", ""},
         {"an empty prototype",
@@ -269,6 +325,13 @@ TEST_F(Cli, ExitStatusesAndTheClosingLine)
          {"import", "--doc", file("broken.json", "{"), "--data", data}, 3, "", "morvit-host: "},
         {"no such host build", {"import", "--host", "5", "--prototype", data}, 3, "",
          "morvit-host: "},
+        // A folder opens as a file but cannot be read: no empty text stands for it.
+        {"a prototype that cannot be read", {"import", "--prototype", dir.string(), "--data", data},
+         3, "", "morvit-host: cannot read "},
+        {"a clipboard file that cannot be read",
+         {"import", "--doc", file("c.json", R"({"boxes":[{"text":"x"}]})"), "--clipboard",
+          dir.string()},
+         3, "", "morvit-host: cannot read "},
     };
     for (const testcase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,20 +386,87 @@ TEST_F(Cli, StandardErrorHoldsOneLineForEachReportAndTheClosingLineLast)
             EXPECT_EQ(lines[k].rfind(c.lines[k], 0), 0u) << r.err;
         EXPECT_EQ(r.status, 1);
     }
+
+    // Reports that quote a file name holding an escape sequence, a vertical
+    // tab and C1 controls stay one line and move no terminal's cursor.
+    std::string named = (dir / "a\x1b[2J\vb\u0085\u009Bc.csv").string();
+    struct quoting {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> lines;
+    } quotings[] = {
+        {{"import", "--prototype", file("p.txt", kprototype), "--data", named}, 1,
+         {"Host error -", "Failed."}},
+        {{"import", "--prototype", named}, 3, {"morvit-host: cannot read "}},
+    };
+    for (const quoting& q : quotings) {
+        outcome r = run(q.args);
+        EXPECT_EQ(r.status, q.status) << r.err;
+        std::vector<std::string> lines = linesof(r.err);
+        ASSERT_EQ(lines.size(), q.lines.size()) << r.err;
+        for (size_t k = 0; k < lines.size(); k++)
+            EXPECT_EQ(lines[k].rfind(q.lines[k], 0), 0u) << r.err;
+        for (char c : r.err)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+        EXPECT_EQ(r.err.find("\u0085"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("\u009B"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(Cli, InterruptStopsTheRun)
 {
-    // A slow prototype over many records; Ctrl-C stops it as Stop does.
-    std::string seq;
-    for (int k = 1; k <= 100000; k++)
-        seq += std::to_string(k) + "\n";
-    std::string proto = file("slow.txt", "\u00ABfields name\u00BB\u00ABrepeat with idx = 1 to "
-                                         "20000\u00BB\u00ABend repeat\u00BB\u00ABname\u00BB\n");
-    outcome r = run({"import", "--prototype", proto, "--data", file("seq.csv", seq)}, 300);
+    // Ctrl-C stops the run as Stop does.
+    launch interrupted;
+    interrupted.interrupt = true;
+    outcome r = run(slowimport(), interrupted);
     EXPECT_FALSE(r.timedout);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(lastline(r.err).rfind("Cancelled.", 0), 0u) << r.err;
+    // standard error is no terminal: no progress line is drawn
+    EXPECT_EQ(r.err.find_first_of("\r\x1b"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, OnATerminalTheProgressLineIsDrawnAndTakenOffForTheClosingLine)
+{
+    // Standard error a terminal 60 columns wide; Ctrl-C stops the run at
+    // once, and the closing line stays up for its wait. Each drawing is a CR,
+    // the line cut to 59 characters and an erase to the end of the line; the
+    // line is erased before the closing line, which ends the output.
+    launch tty;
+    tty.terminalcolumns = 60;
+    tty.interrupt = true;
+    outcome r = run(slowimport(), tty);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.status, 2) << r.err;
+    const std::string erase = "\x1b[K";
+    size_t last = r.err.rfind("\r" + erase);
+    ASSERT_NE(last, std::string::npos) << r.err;
+    std::string closing = r.err.substr(last + 1 + erase.size());
+    EXPECT_EQ(closing.rfind("Cancelled.", 0), 0u) << r.err;
+    // the terminal ends a line with CR LF
+    EXPECT_EQ(closing.find('\r'), closing.size() - 2) << r.err;
+    EXPECT_EQ(closing.substr(closing.size() - 2), "\r\n");
+
+    std::vector<std::string> drawn;
+    for (size_t at = r.err.find('\r'); at < last; at = r.err.find('\r', at + 1)) {
+        size_t end = r.err.find(erase, at);
+        ASSERT_NE(end, std::string::npos);
+        drawn.push_back(r.err.substr(at + 1, end - at - 1));
+    }
+    ASSERT_GE(drawn.size(), 2u) << r.err;
+    EXPECT_EQ(drawn.front().rfind("Importing data from file", 0), 0u) << drawn.front();
+    EXPECT_EQ(drawn.back().rfind("Cancelled.", 0), 0u) << drawn.back();
+    size_t widest = 0;
+    for (const std::string& d : drawn) {
+        size_t chars = 0;
+        for (char c : d)
+            chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        widest = std::max(widest, chars);
+        EXPECT_NE(d.find(" ["), std::string::npos) << d;
+    }
+    EXPECT_EQ(widest, 59u);
+    // at most ten drawings a second: n drawings take at least (n - 1) tenths
+    EXPECT_LE(drawn.size(), size_t(r.elapsed.count() / 100 + 1)) << r.elapsed.count() << " ms";
 }
 
 TEST_F(Cli, SaveWritesADocumentThatLoads)
@@ -361,6 +491,44 @@ TEST_F(Cli, SaveWritesADocumentThatLoads)
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("morvit-host: cannot save "), std::string::npos) << r.err;
     EXPECT_EQ(lastline(r.err).rfind("Finished.", 0), 0u) << r.err;
+}
+
+TEST_F(Cli, AClosedStandardDescriptorLendsItsNumberToNoFile)
+{
+    // The preferences file is opened for writing during the run; with
+    // standard output or error closed it would take that number and get the
+    // story or the messages.
+    std::string data = file("data.csv", krecords);
+    std::string proto = file("p.txt", kprototype);
+    ASSERT_EQ(run({"import", "--prototype", proto, "--data", data}).status, 0);
+    auto prefsfiles = [&] {
+        std::vector<std::string> all;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir / "prefs")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            all.push_back(e.path().filename().string() + ":" +
+                          std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> before = prefsfiles();
+    ASSERT_FALSE(before.empty());
+
+    launch noout;
+    noout.closed = {1};
+    outcome r = run({"import", "--prototype", proto, "--data", data, "--print"}, noout);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("morvit-host: cannot write the story to standard output"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(lastline(r.err).rfind("Finished.", 0), 0u) << r.err;
+    EXPECT_EQ(prefsfiles(), before);
+
+    launch noerr;
+    noerr.closed = {2};
+    r = run({"import", "--prototype", proto, "--data", data, "--print"}, noerr);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kstory);
+    EXPECT_EQ(prefsfiles(), before);
 }
 
 TEST_F(Cli, ClipboardAndPasteboardSources)
@@ -408,6 +576,18 @@ expect menu "&Morvit" "&Import from File..." enabled
 
     r = run({"run", (dir / "none.txt").string()});
     EXPECT_EQ(r.status, 3);
+
+    // A script given through a pipe.
+    std::string fifo = (dir / "script.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << "activate\nexpect story \"x\"\n"; });
+    r = run({"run", fifo});
+    int unblock = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // when the program never read it
+    writer.join();
+    if (unblock >= 0)
+        close(unblock);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(lastline(r.err).rfind("line 2: ", 0), 0u) << r.err;
 }
 
 TEST_F(Cli, HelpAndTheDefaultPreferencesFolder)
@@ -418,7 +598,9 @@ TEST_F(Cli, HelpAndTheDefaultPreferencesFolder)
 
     // Without --prefs the folder under XDG_CONFIG_HOME is made when missing.
     fs::path xdg = dir / "xdg";
-    r = runapp({"run", file("s.txt", "activate\n")}, {"XDG_CONFIG_HOME=" + xdg.string()});
+    launch withxdg;
+    withxdg.env = {"XDG_CONFIG_HOME=" + xdg.string()};
+    r = runapp({"run", file("s.txt", "activate\n")}, withxdg);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_directory(xdg / "morvit"));
 }

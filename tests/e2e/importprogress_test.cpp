@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2etest.h"
+#include "importtest.h"
 #include "host/host.h"
 #include "host/model/document.h"
 #include "host/ui/ui.h"
@@ -17,10 +17,8 @@
 
 namespace {
 
-class EndToEndImportProgress : public EndToEnd {
+class EndToEndImportProgress : public EndToEndImport {
 protected:
-    std::string datafile;
-
     // Writes n records of ten bytes each ("rec1,xxxx\n", "rec2,xxxx\n" and
     // on, the digit the last of the record's number) as records.csv.
     void records(int n)
@@ -30,23 +28,6 @@ protected:
             bytes += "rec" + std::to_string(i % 10) + ",xxxx\n";
         datafile = tmp.at("records.csv");
         testfiles::writefile(datafile, bytes);
-    }
-    // Runs the script with @data standing for the data file's path.
-    std::string play(std::string script) const
-    {
-        for (size_t at = script.find("@data"); at != std::string::npos;
-             at = script.find("@data", at + datafile.size()))
-            script.replace(at, 5, datafile);
-        return run(script);
-    }
-    // A fresh host for the next case of a table.
-    void fresh()
-    {
-        if (host::ui::activeface() != 0)
-            host::ui::quit();
-        host::reset();
-        host::setprefsfolder(winfolder.string());
-        winclipboardreset();
     }
 };
 

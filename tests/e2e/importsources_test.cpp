@@ -8,39 +8,20 @@
 #include <cstddef>
 #include <string>
 
-#include "e2etest.h"
+#include "importtest.h"
 #include "host/model/document.h"
 #include "host/ui/ui.h"
 #include "win/linkfile.h"
 
 namespace {
 
-class EndToEndImportSources : public EndToEnd {
+class EndToEndImportSources : public EndToEndImport {
 protected:
-    std::string datafile; // three records in the test's folder
-
     void SetUp() override
     {
-        EndToEnd::SetUp();
+        EndToEndImport::SetUp();
         datafile = tmp.at("fruit.csv");
         testfiles::writefile(datafile, "A\xE7" "a\xED" ",3\rPear,5\rFig,7\r"); // Windows Latin
-    }
-    // Runs the script with @data standing for the data file's path.
-    std::string play(std::string script) const
-    {
-        for (size_t at = script.find("@data"); at != std::string::npos;
-             at = script.find("@data", at + datafile.size()))
-            script.replace(at, 5, datafile);
-        return run(script);
-    }
-    // A fresh host for the next case of a table.
-    void fresh()
-    {
-        if (host::ui::activeface() != 0)
-            host::ui::quit();
-        host::reset();
-        host::setprefsfolder(winfolder.string());
-        winclipboardreset();
     }
     // How often the progress dialog opened since the last reset.
     static int progressopenings()
