@@ -10,21 +10,22 @@
 #include "app/texts.h"
 #include "host/docfile/docfile.h"
 #include "host/host.h"
-#include "host/ui/script.h"
+#include "host/ui/ui.h"
+#include "win/winstandin.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
-/* The file's bytes and their UTF-16 units (a byte-order mark at the start
- * is no text of the file's); false with *why set when the file cannot be
- * read or is not UTF-8. */
-static bool readutf8(const std::string& path, std::string* bytes, std::u16string* units,
-                     std::string* why)
+/* The file's text as UTF-16 units (a byte-order mark at the start is no
+ * text of the file's); false with *why set when the file cannot be read or
+ * is not UTF-8. */
+static bool readutf8(const std::string& path, std::u16string* units, std::string* why)
 {
-    if (!readfile(path, bytes, why))
+    std::string bytes;
+    if (!readfile(path, &bytes, why))
         return false;
-    if (!utf8tounits(*bytes, units)) {
+    if (!utf8tounits(bytes, units)) {
         *why = path + " is not UTF-8 text";
         return false;
     }
@@ -37,9 +38,8 @@ static bool readutf8(const std::string& path, std::string* bytes, std::u16string
  * one paragraph return. */
 static bool prototypetext(const std::string& path, std::u16string* out, std::string* why)
 {
-    std::string bytes;
     std::u16string units;
-    if (!readutf8(path, &bytes, &units, why))
+    if (!readutf8(path, &units, why))
         return false;
     out->clear();
     out->reserve(units.size());
@@ -51,45 +51,14 @@ static bool prototypetext(const std::string& path, std::u16string* out, std::str
     return true;
 }
 
-/* The text as a quoted text of the script language. */
-static std::string scripttext(std::string_view utf8)
+/* The file's text on the clipboard as Unicode text. */
+static bool putonclipboard(const std::string& path, std::string* why)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string s = "\"";
-    s.reserve(utf8.size() + 16);
-    for (char c : utf8) {
-        unsigned char b = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': s += "\\\""; break;
-        case '\\': s += "\\\\"; break;
-        case '\n': s += "\\n"; break;
-        case '\r': s += "\\r"; break;
-        case '\t': s += "\\t"; break;
-        default:
-            if (b < 0x20 || b == 0x7F) {
-                s += "\\u00";
-                s += hex[b >> 4];
-                s += hex[b & 15];
-            } else {
-                s += c;
-            }
-        }
-    }
-    return s + "\"";
-}
-
-/* The file's text on the clipboard as Unicode text, through the script's
- * own clipboard command. */
-static bool putonclipboard(const session& s, const std::string& path, std::string* why)
-{
-    std::string bytes;
     std::u16string units;
-    if (!readutf8(path, &bytes, &units, why))
+    if (!readutf8(path, &units, why))
         return false;
-    std::string failed =
-        host::ui::runscript("clipboard " + scripttext(bytes), {s.face(), s.export_()});
-    if (!failed.empty()) {
-        *why = "cannot put " + path + " on the clipboard: " + failed;
+    if (!host::ui::setclipboardtext(&units)) {
+        *why = "cannot put " + path + " on the clipboard: the clipboard is busy";
         return false;
     }
     return true;
@@ -130,7 +99,7 @@ int importcommand(const commonoptions& common, const importoptions& o)
 
     std::u16string item = u"Import from File...";
     if (!o.clipboard.empty()) {
-        if (!putonclipboard(s, o.clipboard, &why))
+        if (!putonclipboard(o.clipboard, &why))
             return setuperror(why);
         item = u"Import from Clipboard";
     } else if (o.pasteboard) {
@@ -141,7 +110,7 @@ int importcommand(const commonoptions& common, const importoptions& o)
 
     why = host::ui::choosemenu({u"Morvit", item});
     if (!why.empty())
-        return setuperror("cannot choose " + unitstoutf8(item) + ": " + why);
+        return setuperror("cannot choose " + winutf16toutf8(item) + ": " + why);
     host::ui::pump();
     /* a run that asked the host to quit ends the session as a quit does */
     if (host::quitrequested() && host::ui::activeface() != 0)

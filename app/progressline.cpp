@@ -9,6 +9,7 @@
 
 #include "app/texts.h"
 #include "host/ui/ui.h"
+#include "win/winstandin.h"
 
 namespace app {
 
@@ -90,7 +91,7 @@ void progressline::update()
         if (i.number == 4)
             bar = i.value;
         else if (i.number >= 3 && i.number <= 6)
-            texts[i.number - 3] = oneline(unitstoutf8(i.text));
+            texts[i.number - 3] = oneline(winutf16toutf8(i.text));
     }
     std::string line = compose(texts[0], bar, texts[2], texts[3], width());
     std::fprintf(out_, "\r%s\x1b[K", line.c_str());

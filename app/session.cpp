@@ -170,7 +170,7 @@ std::optional<std::string> session::closingline() const
     const std::vector<host::ui::showntext>& shown = host::ui::shownlog();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
         if (it->id == base + kprogressdialog && it->item == kstatusitem)
-            return oneline(unitstoutf8(it->text));
+            return oneline(winutf16toutf8(it->text));
     return std::nullopt;
 }
 

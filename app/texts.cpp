@@ -68,11 +68,6 @@ std::string latintoutf8(std::string_view bytes)
     return winutf16toutf8(units);
 }
 
-std::string unitstoutf8(std::u16string_view units)
-{
-    return winutf16toutf8(units);
-}
-
 std::string oneline(std::string_view text)
 {
     std::string s;

@@ -15,8 +15,6 @@ bool readfile(const std::string& path, std::string* out, std::string* why);
 bool utf8tounits(std::string_view bytes, std::u16string* out);
 /* UTF-8 of Windows Latin (code page 1252) bytes. */
 std::string latintoutf8(std::string_view bytes);
-/* UTF-8 of UTF-16 units (a lone surrogate becomes U+FFFD). */
-std::string unitstoutf8(std::u16string_view units);
 /* The text fit for one line of a terminal: each line break (CR, LF or
  * CRLF) and each other control character but tab (C0, DEL, C1: a cursor
  * move or an escape sequence) replaced by a blank. */

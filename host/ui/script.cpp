@@ -6,7 +6,6 @@
 #include "host/ui/script.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,53 +77,6 @@ static const menuentry* findentry(const std::vector<menubarmenu>& bar,
             return found;
     }
     return nullptr;
-}
-
-static std::u16string cliptext(bool* has)
-{
-    *has = false;
-    std::u16string t;
-    if (!OpenClipboard(nullptr))
-        return t;
-    HANDLE h = GetClipboardData(CF_UNICODETEXT);
-    if (h != nullptr) {
-        const char16_t* p = static_cast<const char16_t*>(GlobalLock(h));
-        if (p != nullptr) {
-            size_t n = GlobalSize(h) / sizeof(char16_t);
-            size_t k = 0;
-            while (k < n && p[k] != 0)
-                k++;
-            t.assign(p, k);
-            *has = true;
-        }
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return t;
-}
-
-static bool setcliptext(const std::u16string* text)
-{
-    if (!OpenClipboard(nullptr))
-        return false;
-    bool ok = EmptyClipboard() != 0;
-    if (ok && text != nullptr) {
-        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text->size() + 1) * sizeof(char16_t));
-        void* p = h ? GlobalLock(h) : nullptr;
-        if (p != nullptr) {
-            std::memcpy(p, text->c_str(), (text->size() + 1) * sizeof(char16_t));
-            GlobalUnlock(h);
-            ok = SetClipboardData(CF_UNICODETEXT, h) != nullptr;
-            if (!ok)
-                GlobalFree(h);
-        } else {
-            if (h)
-                GlobalFree(h);
-            ok = false;
-        }
-    }
-    CloseClipboard();
-    return ok;
 }
 
 /* Writes key = value into the section of the ini file (in the Windows
@@ -519,7 +471,7 @@ static std::string doclipboard(runner&, const line& l)
     bool empty = isbare(l, 1, "empty");
     if (l.words.size() != 2 || (!empty && !textat(l, 1, &t)))
         return "expected: clipboard \"text\" | clipboard empty";
-    return setcliptext(empty ? nullptr : &t) ? std::string() : "the clipboard is busy";
+    return setclipboardtext(empty ? nullptr : &t) ? std::string() : "the clipboard is busy";
 }
 
 /* clock step N | clock advance N | clock real */
@@ -863,7 +815,7 @@ static std::string expectselection(const line& l)
 static std::string expectclipboard(const line& l)
 {
     bool has = false;
-    std::u16string got = cliptext(&has);
+    std::u16string got = clipboardtext(&has);
     if (isbare(l, 2, "empty") && l.words.size() == 3)
         return has ? "the clipboard holds " + shown(got) : std::string();
     std::u16string want;

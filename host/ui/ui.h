@@ -80,6 +80,15 @@ void setclock(bool isvirtual, uint32 step = 1);
 void advanceclock(uint32 ticks);
 uint32 tickcount();
 
+/* ---- the clipboard (clipboard.cpp) ---- */
+
+/* The clipboard's Unicode text (up to its first NUL); *has false when it
+ * holds none or cannot be opened. */
+std::u16string clipboardtext(bool* has);
+/* Empties the clipboard and, with a text, puts it on as Unicode text;
+ * false when the clipboard is busy or refuses it. */
+bool setclipboardtext(const std::u16string* text);
+
 /* ---- dialogs (dialogs.cpp) ---- */
 
 /* What a dialog shows of one item. */
